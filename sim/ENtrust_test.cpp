@@ -873,6 +873,18 @@ class SellPageTest : public BuyPageTest {
     platform::WaitUntil([&] { return Combo(*page, 1211)->count() == 3; }, kWaitMs);
     return page;
   }
+  // The warrant exercise page, shown and active, once the positions whose
+  // holdings it shows have come.
+  std::unique_ptr<QWidget> ShowWarrantPage() {
+    auto page = std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr);
+    frame_->page = page.get();
+    page->resize(640, 380);
+    page->show();
+    EXPECT_TRUE(Activate(*page));
+    page->Refresh();
+    EXPECT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+    return page;
+  }
 };
 
 // On the market clock the gateway prices the positions at the minute it
@@ -1422,18 +1434,7 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
   const Case cases[] = {
       {"三板 买入委托", thirdBoard(1), 1211, "430083", "3.50", "3.40", 1},
       {"三板 卖出委托", thirdBoard(2), 1211, "430083", "3.50", "3.40", 2},
-      {"权证行权",
-       [this]() -> std::unique_ptr<QWidget> {
-         auto page = std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr);
-         frame_->page = page.get();
-         page->resize(640, 380);
-         page->show();
-         EXPECT_TRUE(Activate(*page));
-         page->Refresh();
-         EXPECT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
-         return page;
-       },
-       1210, "600003", "12.345", "12.340", 0},
+      {"权证行权", [this]() -> std::unique_ptr<QWidget> { return ShowWarrantPage(); }, 1210, "600003", "12.345", "12.340", 0},
   };
   for (const bool typedFirst : {false, true}) for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.page) + (typedFirst ? ", typed before the answer" : ""));
@@ -1515,20 +1516,8 @@ TEST_F(SellPageTest, APriceTheCustomerSetStaysWhenTheLookedUpOneComesAfterIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<QWidget> page;
-    if (c.thirdBoardMode > 0) {
-      page = ShowThirdBoardPage(c.thirdBoardMode);
-    } else {
-      auto warrant = std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr);
-      frame_->page = warrant.get();
-      warrant->resize(640, 380);
-      warrant->show();
-      ASSERT_TRUE(Activate(*warrant));
-      warrant->Refresh();
-      // The holding shown comes from the positions asked.
-      ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
-      page = std::move(warrant);
-    }
+    const std::unique_ptr<QWidget> page =
+        c.thirdBoardMode > 0 ? std::unique_ptr<QWidget>(ShowThirdBoardPage(c.thirdBoardMode)) : ShowWarrantPage();
     const bool thirdBoard = c.thirdBoardMode > 0;
     auto* codeBox = Combo(*page, thirdBoard ? 1211 : 1210);
     QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
