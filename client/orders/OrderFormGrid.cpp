@@ -130,10 +130,8 @@ void FollowPriceBox(QLineEdit& price, COrderTicket& ticket) {
                    [&ticket](const QString& text) { ticket.PriceChanged(text.toStdString()); });
 }
 
-bool FillLookedUpPrice(QLineEdit& price, const COrderTicket& ticket, const QString& text) {
-  if (!ticket.TakesLookedUpPrice()) return false;
-  widgets::FillFigure(price, text);
-  return true;
+void FillLookedUpPrice(QLineEdit& price, const COrderTicket& ticket, const QString& text) {
+  if (ticket.TakesLookedUpPrice()) widgets::FillFigure(price, text);
 }
 
 OrderButtons MakeOrderButtons(QWidget* page, bool skinned) {

@@ -72,8 +72,8 @@ void TakeLargestQuantity(const QLabel* largest, QLineEdit* quantity);
 // customer's edits and steps, an emptied box).
 void FollowPriceBox(QLineEdit& price, COrderTicket& ticket);
 // A looked-up price into the price box, unless it holds the customer's
-// figure; true when written.
-bool FillLookedUpPrice(QLineEdit& price, const COrderTicket& ticket, const QString& text);
+// figure.
+void FillLookedUpPrice(QLineEdit& price, const COrderTicket& ticket, const QString& text);
 
 // The submit (1006, the default button) and clear (1011) buttons, in the
 // skin flag's look, side by side in their row.
