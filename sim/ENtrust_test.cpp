@@ -1605,23 +1605,22 @@ TEST_F(SellPageTest, DigitsTypedAfterTheLargestQuantityReplaceIt) {
     QTest::mouseClick(Box(page, 1209), Qt::LeftButton);
   };
   const auto enterQuantity = [](CENtrust& page) { QTest::mouseClick(Box(page, 1209), Qt::LeftButton); };
+  // The sells take the first position listed.
+  const auto takeFirstPosition = [this](CENtrust& page) {
+    ASSERT_TRUE(platform::WaitUntil([&] { return page.PositionList()->RowCount() == Holdings(); }, kWaitMs));
+    TakeRow(page, 0, "600001");
+  };
   const Case cases[] = {
       {"买入", entry([this] { return MakePage(); }, [this, leavePrice](CENtrust& page) { ChooseCode(page, "600001"); leavePrice(page); }),
        1361, 1123, "100"},
       {"卖出", entry([this] { return std::make_unique<CEntrust_MC>(*frame_, *frame_, nullptr); },
-                   [this](CENtrust& page) {
-                     ASSERT_TRUE(platform::WaitUntil([&] { return page.PositionList()->RowCount() == Holdings(); }, kWaitMs));
-                     TakeRow(page, 0, "600001");
-                   }),
+                   takeFirstPosition),
        1361, 1123, "100"},
       {"市价买入", entry([this] { return std::make_unique<CSjENtrust>(*frame_, *frame_, nullptr); },
                      [this, enterQuantity](CENtrust& page) { ChooseCode(page, "000003"); enterQuantity(page); }),
        1361, 1123, "200"},
       {"市价卖出", entry([this] { return std::make_unique<CEntrust_MC_Sjwt>(*frame_, *frame_, nullptr); },
-                     [this](CENtrust& page) {
-                       ASSERT_TRUE(platform::WaitUntil([&] { return page.PositionList()->RowCount() == Holdings(); }, kWaitMs));
-                       TakeRow(page, 0, "600001");
-                     }),
+                     takeFirstPosition),
        1361, 1123, "100"},
       {"场内基金申购", entry([this] { return std::make_unique<CETF_LOF>(*frame_, *frame_, 0, nullptr); },
                         [this, enterQuantity](CENtrust& page) { ChooseCode(page, "500001"); enterQuantity(page); }),
