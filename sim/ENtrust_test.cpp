@@ -878,6 +878,18 @@ class SellPageTest : public BuyPageTest {
     platform::WaitUntil([&] { return Combo(*page, 1211)->count() == 3; }, kWaitMs);
     return page;
   }
+  // The warrant exercise page, shown and active, once the positions whose
+  // holdings it shows have come.
+  std::unique_ptr<QWidget> ShowWarrantPage() {
+    auto page = std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr);
+    frame_->page = page.get();
+    page->resize(640, 380);
+    page->show();
+    EXPECT_TRUE(Activate(*page));
+    page->Refresh();
+    EXPECT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+    return page;
+  }
 };
 
 // On the market clock the gateway prices the positions at the minute it
@@ -1427,18 +1439,7 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
   const Case cases[] = {
       {"三板 买入委托", thirdBoard(1), 1211, "430083", "3.50", "3.40", 1},
       {"三板 卖出委托", thirdBoard(2), 1211, "430083", "3.50", "3.40", 2},
-      {"权证行权",
-       [this]() -> std::unique_ptr<QWidget> {
-         auto page = std::make_unique<CWarrantExercisePage>(*frame_, *frame_, nullptr);
-         frame_->page = page.get();
-         page->resize(640, 380);
-         page->show();
-         EXPECT_TRUE(Activate(*page));
-         page->Refresh();
-         EXPECT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
-         return page;
-       },
-       1210, "600003", "12.345", "12.340", 0},
+      {"权证行权", [this]() -> std::unique_ptr<QWidget> { return ShowWarrantPage(); }, 1210, "600003", "12.345", "12.340", 0},
   };
   for (const bool typedFirst : {false, true}) for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.page) + (typedFirst ? ", typed before the answer" : ""));
@@ -1486,6 +1487,169 @@ TEST_F(SellPageTest, APriceAnsweredForTheTabIntoItIsTypedOver) {
       frame_->prompts.asked.clear();
     }
     EXPECT_NE(confirmation.find(std::string("委 托 价 格：") + c.typed + " 元"), std::string::npos) << confirmation;
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+  }
+}
+
+// A price the customer set, typed or stepped by the arrow keys or the
+// spin, stays when the price the page looked up comes after the customer
+// has left the box (the answers held back until the Tab out of it): the
+// third board asks the price again when its code box is left, the warrant
+// exercise whenever its price box is entered. The order is confirmed at
+// the customer's price.
+TEST_F(SellPageTest, APriceTheCustomerSetStaysWhenTheLookedUpOneComesAfterIt) {
+  platform::ScriptedMessageBoxes boxes;
+  enum class Road { kTyped, kKeyUp, kKeyDown, kSpinUp, kSpinDown };
+  struct Case {
+    const char* name;
+    int thirdBoardMode;  // 0: the warrant exercise
+    Road road;
+    // The looked-up price comes into the box first, and is asked again by
+    // a click back into the box once the customer has set another.
+    bool filledFirst;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"三板 买入, typed", 1, Road::kTyped, false, "3.40"},
+      {"三板 买入, spin up", 1, Road::kSpinUp, false, "3.51"},
+      {"三板 卖出, spin down", 2, Road::kSpinDown, false, "3.49"},
+      {"权证行权, typed", 0, Road::kTyped, false, "12.340"},
+      {"权证行权, key up", 0, Road::kKeyUp, true, "12.346"},
+      {"权证行权, key down", 0, Road::kKeyDown, true, "12.344"},
+      {"权证行权, spin up", 0, Road::kSpinUp, true, "12.346"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<QWidget> page =
+        c.thirdBoardMode > 0 ? std::unique_ptr<QWidget>(ShowThirdBoardPage(c.thirdBoardMode)) : ShowWarrantPage();
+    const bool thirdBoard = c.thirdBoardMode > 0;
+    auto* codeBox = Combo(*page, thirdBoard ? 1211 : 1210);
+    QTest::mouseClick(codeBox->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(thirdBoard ? "430083" : "600003"));
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && !LabelText(*page, thirdBoard ? 1360 : 1361).isEmpty(); }, kWaitMs));
+    if (!c.filledFirst) gateway_.HoldAnswers(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* price = Box(*page, 1031);
+    ASSERT_EQ(QApplication::focusWidget(), price);
+    if (c.filledFirst) {
+      ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && price->text() == "12.345"; }, kWaitMs));
+      gateway_.HoldAnswers(true);
+    }
+    auto* spin = platform::FindControlAs<QSpinBox>(page.get(), 1378);
+    switch (c.road) {
+      case Road::kTyped: QTest::keyClicks(price, QString::fromLatin1(c.expected)); break;
+      case Road::kKeyUp: QTest::keyClick(price, Qt::Key_Up); break;
+      case Road::kKeyDown: QTest::keyClick(price, Qt::Key_Down); break;
+      case Road::kSpinUp: hollis::test::ClickSpinArrow(*spin, true); break;
+      case Road::kSpinDown: hollis::test::ClickSpinArrow(*spin, false); break;
+    }
+    ASSERT_EQ(price->text(), c.expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), price);
+    if (c.filledFirst) {
+      QTest::mouseClick(price, Qt::LeftButton);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_NE(QApplication::focusWidget(), price);
+    }
+    ASSERT_FALSE(TradeRequests().Pending().empty()) << "a price asked and held back";
+    gateway_.HoldAnswers(false);
+    gateway_.ReleaseAnswers();
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+    EXPECT_EQ(price->text(), c.expected);
+
+    QLineEdit* quantity = Box(*page, 1209);
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    QTest::keyClicks(quantity, QStringLiteral("100"));
+    const size_t shown = boxes.Shown().size();
+    QTest::keyClick(quantity, Qt::Key_Return);
+    std::string confirmation;
+    if (thirdBoard) {
+      ASSERT_EQ(frame_->prompts.asked.size(), 1u);
+      confirmation = frame_->prompts.asked[0].second;
+      frame_->prompts.asked.clear();
+    } else {
+      ASSERT_GT(boxes.Shown().size(), shown);
+      confirmation = boxes.Shown()[shown].text;
+    }
+    EXPECT_NE(confirmation.find(std::string("委 托 价 格：") + c.expected + " 元"), std::string::npos) << confirmation;
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
+  }
+}
+
+// "↓" writes the largest quantity into the quantity box and focuses it
+// with the figure selected whole, on every page that has the button: the
+// digits typed next replace the figure instead of following it.
+TEST_F(SellPageTest, DigitsTypedAfterTheLargestQuantityReplaceIt) {
+  platform::ScriptedMessageBoxes boxes;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> show;  // shown, active, its largest quantity there
+    int largest;                                      // the label
+    int button;
+    const char* typed;
+  };
+  // A page of the order entry, shown and active, with its largest quantity
+  // brought by `prepare`.
+  const auto entry = [this](auto make, std::function<void(CENtrust&)> prepare) {
+    return [this, make, prepare]() -> std::unique_ptr<QWidget> {
+      std::unique_ptr<CENtrust> page = make();
+      frame_->page = page.get();
+      page->resize(760, 560);
+      page->show();
+      EXPECT_TRUE(Activate(*page));
+      page->Refresh();
+      prepare(*page);
+      return page;
+    };
+  };
+  // The price box filled and left, which asks the largest buy; the
+  // quantity box entered, which asks it on the market-price and fund pages.
+  const auto leavePrice = [](CENtrust& page) {
+    QTest::mouseClick(Box(page, 1031), Qt::LeftButton);
+    QTest::mouseClick(Box(page, 1209), Qt::LeftButton);
+  };
+  const auto enterQuantity = [](CENtrust& page) { QTest::mouseClick(Box(page, 1209), Qt::LeftButton); };
+  // The sells take the first position listed.
+  const auto takeFirstPosition = [this](CENtrust& page) {
+    ASSERT_TRUE(platform::WaitUntil([&] { return page.PositionList()->RowCount() == Holdings(); }, kWaitMs));
+    TakeRow(page, 0, "600001");
+  };
+  const Case cases[] = {
+      {"买入", entry([this] { return MakePage(); }, [this, leavePrice](CENtrust& page) { ChooseCode(page, "600001"); leavePrice(page); }),
+       1361, 1123, "100"},
+      {"卖出", entry([this] { return std::make_unique<CEntrust_MC>(*frame_, *frame_, nullptr); },
+                   takeFirstPosition),
+       1361, 1123, "100"},
+      {"市价买入", entry([this] { return std::make_unique<CSjENtrust>(*frame_, *frame_, nullptr); },
+                     [this, enterQuantity](CENtrust& page) { ChooseCode(page, "000003"); enterQuantity(page); }),
+       1361, 1123, "200"},
+      {"市价卖出", entry([this] { return std::make_unique<CEntrust_MC_Sjwt>(*frame_, *frame_, nullptr); },
+                     takeFirstPosition),
+       1361, 1123, "100"},
+      {"场内基金申购", entry([this] { return std::make_unique<CETF_LOF>(*frame_, *frame_, 0, nullptr); },
+                        [this, enterQuantity](CENtrust& page) { ChooseCode(page, "500001"); enterQuantity(page); }),
+       1361, 1123, "1000"},
+      {"三板 买入",
+       [this]() -> std::unique_ptr<QWidget> {
+         auto page = ShowThirdBoardPage(1);
+         QTest::mouseClick(Combo(*page, 1211)->lineEdit(), Qt::LeftButton);
+         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("430083"));
+         return page;
+       },
+       1360, 1000, "1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<QWidget> page = c.show();
+    ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty() && LabelText(*page, c.largest).toInt() > 0; }, kWaitMs));
+    const QString largest = LabelText(*page, c.largest);
+    QTest::mouseClick(platform::FindControlAs<QPushButton>(page.get(), c.button), Qt::LeftButton);
+    QLineEdit* quantity = Box(*page, 1209);
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    EXPECT_EQ(quantity->text(), largest);
+    EXPECT_EQ(quantity->selectedText(), largest);
+    QTest::keyClicks(quantity, QString::fromLatin1(c.typed));
+    EXPECT_EQ(quantity->text(), c.typed);
     ASSERT_TRUE(platform::WaitUntil([&] { return TradeRequests().Pending().empty(); }, kWaitMs));
   }
 }

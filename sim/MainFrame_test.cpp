@@ -335,6 +335,51 @@ TEST_F(MainFrameTest, TheBuyItemOpensTheBuyPageWhereABuyIsAnswered) {
             50);
 }
 
+// The buy and the sell page, opened again and again with their function
+// key, each time from another page: the code typed, Tab into the price
+// box, which takes the default price from the quote panel every time, and
+// the largest quantity follows when the price box is left.
+TEST_F(MainFrameTest, EveryOpeningOfAnOrderPageGetsTheDefaultPrice) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  struct Case {
+    Qt::Key key;
+    int pageType;
+  };
+  for (const Case& c : {Case{Qt::Key_F1, shell::kBuyPage}, Case{Qt::Key_F2, shell::kSellPage}}) {
+    std::string first;
+    for (int opening = 1; opening <= 10; ++opening) {
+      SCOPED_TRACE(platform::Printf("page %d, opening %d", c.pageType, opening));
+      // Another page, whose answers come while it is in view.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+      ASSERT_NE(frame->PageTypeInView(), c.pageType);
+      ASSERT_TRUE(Settled());
+      QTest::keyClick(QApplication::focusWidget(), c.key);
+      ASSERT_EQ(frame->PageTypeInView(), c.pageType);
+      auto* page = dynamic_cast<CENtrust*>(frame->Page(c.pageType));
+      ASSERT_NE(page, nullptr);
+      auto* code = platform::FindControlAs<QComboBox>(page, 1210);
+      ASSERT_TRUE(platform::WaitUntil([&] { return code->hasFocus(); }, kWaitMs));
+      // The code of the last opening, selected and typed over.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600001"));
+      const auto* panel = dynamic_cast<const CQuotePanel*>(platform::FindControl(page, 1039));
+      ASSERT_TRUE(platform::WaitUntil([&] { return !panel->Cells().Cells().last.empty(); }, kWaitMs));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      auto* price = platform::FindControlAs<QLineEdit>(page, 1031);
+      ASSERT_EQ(QApplication::focusWidget(), price);
+      ASSERT_FALSE(price->text().isEmpty());
+      if (first.empty()) first = price->text().toStdString();
+      EXPECT_EQ(price->text().toStdString(), first) << "the market stands still";
+      EXPECT_EQ(price->selectedText(), price->text());
+      if (c.pageType != shell::kBuyPage) continue;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_TRUE(platform::WaitUntil([&] { return !LabelText(page, 1361).isEmpty(); }, kWaitMs));
+    }
+  }
+}
+
 // A whole code that the market does not list is answered by a tip under
 // the code box; a listed one takes it away.
 TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {

@@ -106,6 +106,7 @@ void CENtrust::BuildForm() {
       [this](const bridge::BridgeStockRecord& record) { links_.ShowStockInAnalysisProgram(record); });
   funds_ = MakeSunken(this, 1360);
   price_ = platform::MakeControl<CPriceEdit>(this, 1031);
+  orders::FollowPriceBox(*price_, ticket_);
   spin_ = orders::MakePriceSpin(this, [this](bool up) { OnPriceSpin(up); });
   maxQuantity_ = MakeSunken(this, 1361);
   const bool skinned = owner_.Skinned();
@@ -565,7 +566,7 @@ void CENtrust::FillDefaultPrice() {
   orders::QuoteTexts texts{kind_.askSide ? cells.askPrice[0] : cells.bidPrice[0], cells.last, cells.lastCopy,
                            cells.prevClose, panel_->IsBookEmpty()};
   if (auto price = orders::ChooseDefaultPrice(texts)) {
-    widgets::FillFigure(*price_, QString::fromStdString(*price));
+    orders::FillLookedUpPrice(*price_, ticket_, QString::fromStdString(*price));
   }
 }
 
@@ -601,7 +602,7 @@ void CENtrust::OnQuantityFocus() {
 
 void CENtrust::OnPriceSpin(bool up) {
   if (auto stepped = orders::StepPriceSpin(Text(price_), up, decimals_)) {
-    price_->setText(QString::fromStdString(*stepped));
+    widgets::StepFigure(*price_, QString::fromStdString(*stepped));
   }
 }
 
@@ -697,7 +698,9 @@ void CENtrust::OnQueryAnswer(const TradeAnswer& answer) {
   if (!largest) return;
   maxQuantity_->setText(QString::number(largest->quantity));
   // The price answered for the move into the box.
-  if (largest->price) widgets::FillFigure(*price_, QString::fromStdString(platform::Printf("%.3f", *largest->price)));
+  if (largest->price) {
+    orders::FillLookedUpPrice(*price_, ticket_, QString::fromStdString(platform::Printf("%.3f", *largest->price)));
+  }
 }
 
 bool CENtrust::IsResultInPage() const {

@@ -93,6 +93,7 @@ CEntrustThirdMarket::CEntrustThirdMarket(CPageServices& owner, int mode, QWidget
   quantity_ = platform::MakeControl<QLineEdit>(this, 1209);
   widgets::HoldToFigureRule(*price_, widgets::PriceRule(orders::kThirdBoardDecimals));
   widgets::TakeWholeOnEntry(*price_);
+  orders::FollowPriceBox(*price_, ticket_);
   widgets::HoldToFigureRule(*quantity_, widgets::kQuantityRule);
   counterparty_ = {platform::MakeLabel(this, "对手席位", 1237), platform::MakeControl<QLineEdit>(this, 1210),
                    platform::MakeLabel(this, "约定序号", 1238), platform::MakeControl<QLineEdit>(this, 1212)};
@@ -248,7 +249,7 @@ void CEntrustThirdMarket::QueryMaxQuantity() {
 void CEntrustThirdMarket::OnPriceSpin(bool up) {
   const double price = std::atof(price_->text().toStdString().c_str());
   if (!up && price <= 0.01) return;
-  price_->setText(QString::fromStdString(orders::ThirdBoardPriceText(up ? price + 0.01 : price - 0.01)));
+  widgets::StepFigure(*price_, QString::fromStdString(orders::ThirdBoardPriceText(up ? price + 0.01 : price - 0.01)));
 }
 
 void CEntrustThirdMarket::OnTakeMaxQuantity() { orders::TakeLargestQuantity(maxQuantity_, quantity_); }
@@ -300,7 +301,8 @@ void CEntrustThirdMarket::OnAnswer() {
   if (answer.Status() != 0 && (function == kTradeThirdBoardMax || function == kTradeThirdBoardPrice)) {
     maxQuantity_->clear();
     quantity_->clear();
-    if (function == kTradeThirdBoardPrice) price_->clear();
+    // A price the customer set stays: a refused lookup takes nothing of it.
+    if (function == kTradeThirdBoardPrice && ticket_.TakesLookedUpPrice()) price_->clear();
   }
   switch (ticket_.Classify(bytes)) {
     case orders::AnswerKind::kRefused:
@@ -336,11 +338,12 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
     if (const auto price = orders::ThirdBoardPrice(answer)) {
       // Asked again when the code box is left: the answer comes after the
       // move into the price box.
-      widgets::FillFigure(*price_, QString::fromStdString(orders::ThirdBoardPriceText(*price)));
+      orders::FillLookedUpPrice(*price_, ticket_, QString::fromStdString(orders::ThirdBoardPriceText(*price)));
     } else {
-      // No price yet: the box stays empty for the customer's own, and no
-      // largest quantity is asked without one.
-      price_->clear();
+      // No price yet: the box stays empty for the customer's own (or keeps
+      // the one the customer set), and no largest quantity is asked
+      // without one.
+      if (ticket_.TakesLookedUpPrice()) price_->clear();
       maxQuantity_->clear();
     }
     QueryMaxQuantity();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "client/orders/OrderTicket.h"
+#include "client/widgets/FigureEntry.h"
 #include "client/widgets/SkinKit.h"
 #include "platform/qt/WidgetKit.h"
 
@@ -114,8 +116,22 @@ bool PressDefaultButton(const QKeyEvent* event, QPushButton* defaultButton) {
 }
 
 void TakeLargestQuantity(const QLabel* largest, QLineEdit* quantity) {
-  if (largest->text().toLongLong() > 0) quantity->setText(largest->text());
+  const bool taken = largest->text().toLongLong() > 0;
+  if (taken) quantity->setText(largest->text());
   quantity->setFocus();
+  // Selected after the focus came: a focus given by a call selects nothing.
+  if (taken) quantity->selectAll();
+}
+
+void FollowPriceBox(QLineEdit& price, COrderTicket& ticket) {
+  QObject::connect(&price, &QLineEdit::textEdited, &price,
+                   [&ticket](const QString& text) { ticket.PriceSetByCustomer(text.toStdString()); });
+  QObject::connect(&price, &QLineEdit::textChanged, &price,
+                   [&ticket](const QString& text) { ticket.PriceChanged(text.toStdString()); });
+}
+
+void FillLookedUpPrice(QLineEdit& price, const COrderTicket& ticket, const QString& text) {
+  if (ticket.TakesLookedUpPrice()) widgets::FillFigure(price, text);
 }
 
 OrderButtons MakeOrderButtons(QWidget* page, bool skinned) {

@@ -16,9 +16,12 @@ class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QString;
 class QWidget;
 
 namespace orders {
+
+class COrderTicket;
 
 class COrderFormGrid {
  public:
@@ -61,8 +64,16 @@ QSpinBox* MakePriceSpin(QWidget* page, const std::function<void(bool up)>& step)
 bool PressDefaultButton(const QKeyEvent* event, QPushButton* defaultButton);
 
 // The "↓" button: the largest quantity, when above 0, goes into the
-// quantity box, which gets the focus.
+// quantity box, which gets the focus with the figure selected whole, so
+// that digits typed next replace it rather than follow it.
 void TakeLargestQuantity(const QLabel* largest, QLineEdit* quantity);
+
+// The ticket follows whose figure the page's price box holds (the
+// customer's edits and steps, an emptied box).
+void FollowPriceBox(QLineEdit& price, COrderTicket& ticket);
+// A looked-up price into the price box, unless it holds the customer's
+// figure.
+void FillLookedUpPrice(QLineEdit& price, const COrderTicket& ticket, const QString& text);
 
 // The submit (1006, the default button) and clear (1011) buttons, in the
 // skin flag's look, side by side in their row.

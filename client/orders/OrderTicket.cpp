@@ -149,6 +149,12 @@ AnswerKind COrderTicket::Classify(std::span<const uint8_t> bytes) {
   return AnswerKind::kIgnored;
 }
 
+void COrderTicket::PriceSetByCustomer(std::string_view text) { customerPrice_ = !Trimmed(text).empty(); }
+
+void COrderTicket::PriceChanged(std::string_view text) {
+  if (Trimmed(text).empty()) customerPrice_ = false;
+}
+
 std::vector<std::string> COrderTicket::ResultLines(std::span<const uint8_t> answer, char currency, int decimals) {
   const OrderAnswer order = ReadOrderAnswer(answer);
   return {platform::Printf("证券账号：%s", platform::AnsiToUtf8(order.shareholderCode).c_str()),

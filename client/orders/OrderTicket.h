@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/orders/OrderRecords.h"
@@ -194,9 +195,21 @@ class COrderTicket {
   // The five lines of a result shown in the page.
   static std::vector<std::string> ResultLines(std::span<const uint8_t> answer, char currency, int decimals);
 
+  // Whose figure the price box holds. A price the customer set (typed, or
+  // stepped by the arrow keys or the spin) stays until the box is emptied:
+  // another code, the page shown again, an order taken, or the customer's
+  // own delete. A looked-up price (the default price from the quote, a
+  // price the server answers for the code) goes into the box only while it
+  // holds none of the customer's, however late it comes.
+  void PriceSetByCustomer(std::string_view text);
+  // Any change of the box's text; an empty box holds nobody's figure.
+  void PriceChanged(std::string_view text);
+  bool TakesLookedUpPrice() const { return !customerPrice_; }
+
  private:
   std::unique_ptr<COrderKind> kind_;
   session::CRequestRound round_;
+  bool customerPrice_ = false;
 };
 
 }  // namespace orders

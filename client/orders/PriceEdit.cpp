@@ -51,7 +51,7 @@ void CPriceEdit::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Up || key == Qt::Key_Down) {
     if (auto stepped = orders::StepPriceKey(text().toStdString(), key == Qt::Key_Up, decimals_, amountMode_)) {
-      setText(QString::fromStdString(*stepped));
+      widgets::StepFigure(*this, QString::fromStdString(*stepped));
     }
     return;
   }

@@ -17,8 +17,6 @@ class CWholeOnEntry : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &box_) return false;
     if (event->type() == QEvent::FocusIn) {
-      // What FillFigure keeps is what the customer typed since entering.
-      box_.setModified(false);
       selectOnRelease_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
       if (!box_.text().isEmpty()) box_.selectAll();
     } else if (event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
@@ -38,11 +36,15 @@ class CWholeOnEntry : public QObject {
 void TakeWholeOnEntry(QLineEdit& box) { box.installEventFilter(new CWholeOnEntry(box)); }
 
 void FillFigure(QLineEdit& box, const QString& text) {
-  // A figure the customer has begun to type in the box since entering it
-  // stays: the looked-up one came after it.
-  if (box.hasFocus() && box.isModified()) return;
   box.setText(text);
   if (box.hasFocus()) box.selectAll();
+}
+
+void StepFigure(QLineEdit& box, const QString& text) {
+  box.setText(text);
+  // setText tells no edit; the step is the customer's as much as a typed
+  // figure, so it is told as one.
+  Q_EMIT box.textEdited(box.text());
 }
 
 }  // namespace widgets

@@ -12,13 +12,16 @@ class QString;
 
 namespace widgets {
 
-// The box selects its whole text whenever it gets the focus, and counts
-// as unmodified then (FillFigure keeps only what is typed after).
+// The box selects its whole text whenever it gets the focus.
 void TakeWholeOnEntry(QLineEdit& box);
 
 // Writes a looked-up figure into the box; in the box that has the focus
-// the figure is selected whole, as on entering it, unless the customer has
-// typed there since: then the typed figure stays.
+// the figure is selected whole, as on entering it.
 void FillFigure(QLineEdit& box, const QString& text);
+
+// Writes the figure the customer stepped to (an arrow key, a spin's
+// arrow): the box tells it as an edit (textEdited), as it tells a typed
+// one, so that whoever follows the customer's figures sees every road.
+void StepFigure(QLineEdit& box, const QString& text);
 
 }  // namespace widgets
