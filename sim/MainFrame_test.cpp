@@ -380,6 +380,28 @@ TEST_F(MainFrameTest, EveryOpeningOfAnOrderPageGetsTheDefaultPrice) {
   }
 }
 
+// The funds page's answers held back until the customer has gone on to
+// the buy page: their arrival fills the funds page behind it and leaves the
+// focus in the buy page's code box, where the customer types.
+TEST_F(MainFrameTest, AnswersOfAPageLeftBehindTakeNoFocus) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  ASSERT_TRUE(Settled());
+  sim->HoldAnswers(true);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  ASSERT_EQ(frame->PageTypeInView(), shell::kBuyPage);
+  auto* code = platform::FindControlAs<QComboBox>(frame->Page(shell::kBuyPage), 1210);
+  ASSERT_TRUE(platform::WaitUntil([&] { return code->hasFocus(); }, kWaitMs));
+  sim->HoldAnswers(false);
+  sim->ReleaseAnswers();
+  ASSERT_TRUE(Settled());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600001"));
+  EXPECT_TRUE(code->hasFocus());
+  EXPECT_TRUE(code->currentText().startsWith(QStringLiteral("600001"))) << code->currentText().toStdString();
+}
+
 // A whole code that the market does not list is answered by a tip under
 // the code box; a listed one takes it away.
 TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {

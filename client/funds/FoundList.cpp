@@ -110,7 +110,7 @@ void CFoundList::ShowFunds() {
     rows.push_back(FundsCells(funds, funds.currency == '1' ? rmbFundValue_ : 0.0));
   }
   FillList(*funds_, kFundsTitles, rows);
-  shares_->setFocus();
+  FocusInView(*shares_);
 }
 
 void CFoundList::OnAnswer(std::span<const uint8_t> answer) {

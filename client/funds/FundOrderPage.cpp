@@ -75,7 +75,7 @@ void CFundOrderPage::OnAnswer(std::span<const uint8_t> answer) {
   } else {
     OnCancelAnswered();
   }
-  list_->setFocus();
+  FocusInView(*list_);
 }
 
 void CFundOrderPage::OnCancelAnswered() {

@@ -126,7 +126,7 @@ void CAccount::ShowFunds() {
     rows.push_back(queries::FundsCells(queries::RowAt<queries::FundsRow>(funds, i), totals));
   }
   FillList(*funds_, queries::kFundsColumns, rows);
-  positions_->setFocus();
+  FocusInView(*positions_);
 }
 
 void CAccount::ShowPositions() {
@@ -137,7 +137,7 @@ void CAccount::ShowPositions() {
   SetLabelText(*positionsLabel_, queries::PositionsCountText(positionRows_.Count()));
   // A longer count text may need a line of its own.
   LayOut(width(), height());
-  positions_->setFocus();
+  FocusInView(*positions_);
 }
 
 void CAccount::FillPositionRows() {

@@ -74,7 +74,7 @@ void COrderListPage::OnAnswer(std::span<const uint8_t> answer) {
   } else {
     CListPage::OnAnswer(answer);
   }
-  list_->setFocus();
+  FocusInView(*list_);
 }
 
 void COrderListPage::EndWait() {

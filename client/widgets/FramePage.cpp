@@ -14,6 +14,10 @@ void CFramePage::SetPageType(int pageType, const char* className) {
 
 void CFramePage::Show(shell::PageShow) {}
 
+void CFramePage::FocusInView(QWidget& box) {
+  if (isVisible()) box.setFocus();
+}
+
 bool CFramePage::focusNextPrevChild(bool next) {
   QWidget* stop = widgets::NextTabStop(*this, QApplication::focusWidget(), next);
   if (stop == nullptr) return QWidget::focusNextPrevChild(next);

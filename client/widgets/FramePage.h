@@ -45,6 +45,10 @@ class CFramePage : public QWidget, public platform::MessageWindow {
   virtual void PresetFundShare(int /*documentIndex*/) {}
 
  protected:
+  // Gives the box the focus while the page is the one in view. Answers
+  // reach pages behind the one in view too, and filling such a page must
+  // not take the keys from the page the customer types into.
+  void FocusInView(QWidget& box);
   // Tab and Shift+Tab move over the page's own boxes and buttons in the
   // order of where they stand (widgets::NextTabStop).
   bool focusNextPrevChild(bool next) override;
