@@ -277,7 +277,8 @@ TEST_F(InfoStore, AStoredListKeepsTheSitesOrder) {
     std::vector<int32_t> ids;
     if (store_.replies.size() != 1) return ids;
     for (const InfoIndexEntry& entry : BuildInfoIndexEntries(store_.replies[0].data(), store_.replies[0].size())) {
-      ids.push_back(entry.id);
+      const int32_t id = entry.id;  // a packed field, copied out
+      ids.push_back(id);
     }
     return ids;
   };
