@@ -402,6 +402,27 @@ TEST_F(MainFrameTest, AnswersOfAPageLeftBehindTakeNoFocus) {
   EXPECT_TRUE(code->currentText().startsWith(QStringLiteral("600001"))) << code->currentText().toStdString();
 }
 
+// Esc that slips into an order box reaches the frame's question whether to
+// quit; the Enter the customer meant for the order then answers it with the
+// default button, which keeps the client: only a deliberate 是 ends it.
+TEST_F(MainFrameTest, EnterOnTheQuitQuestionKeepsTheClient) {
+  ASSERT_TRUE(platform::WaitUntil([&] { return !frame->QuoteSites().Securities().Entries().empty(); }, kWaitMs));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  ASSERT_EQ(frame->PageTypeInView(), shell::kBuyPage);
+  auto* quantity = platform::FindControlAs<QLineEdit>(frame->Page(shell::kBuyPage), 1209);
+  quantity->setFocus();
+  ASSERT_TRUE(platform::WaitUntil([&] { return quantity->hasFocus(); }, kWaitMs));
+  // The fixture's boxes answer as Enter does, with the default button.
+  QTest::keyClick(quantity, Qt::Key_Escape);
+  ASSERT_FALSE(boxes.Shown().empty());
+  EXPECT_EQ(boxes.Shown().back().text, "您确定要退出吗？");
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(frame->isVisible()) << "Enter ended the client";
+}
+
 // A whole code that the market does not list is answered by a tip under
 // the code box; a listed one takes it away.
 TEST_F(MainFrameTest, ACodeTheMarketDoesNotListIsPointedOut) {

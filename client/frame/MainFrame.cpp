@@ -254,8 +254,10 @@ void CMainFrame::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
     return;
   }
-  if (platform::MessageBox(this, kQuitQuestion, "确认提示", platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-      platform::IDYES) {
+  // 否 is the default: an Esc that slipped into a box must not let the
+  // Enter typed next for an order end the client; 是 takes a click or Y.
+  if (platform::MessageBox(this, kQuitQuestion, "确认提示",
+                           platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES) {
     platform::PostMessage(GetHandle(), WM_CLOSE, 0, 0);
   }
 }
