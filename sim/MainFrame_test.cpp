@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <QTreeWidget>
 
 #include "client/frame/MainFrame.h"
+#include "client/funds/FoundBuy.h"
 #include "client/funds/FoundEContract.h"
 #include "client/funds/KHNoticeDlg.h"
 #include "client/orders/ENtrust.h"
@@ -1157,3 +1159,120 @@ TEST_F(MainFrameTest, ScreenshotShowsTheFunctionTree) {
 
 }  // namespace
 
+
+// The fund business pages of the fund tree, each with a fund it takes:
+// one of the issue for the subscription, one the customer holds for the
+// pages that sell or change a holding.
+struct FundPageCase {
+  const char* item;
+  int pageType;
+  const char* code;
+};
+constexpr FundPageCase kFundPageCases[] = {{"基金申购", shell::kFundPurchasePage, "519001"},
+                                           {"基金认购", shell::kFundSubscriptionPage, "000123"},
+                                           {"基金赎回", shell::kFundRedemptionPage, "519001"},
+                                           {"基金转换", shell::kFundConversionPage, "519001"},
+                                           {"基金分红设置", shell::kFundDividendPage, "519001"}};
+
+class FundTreeTest : public MainFrameTest {
+ protected:
+  // Activates the frame and shows the fund tree with a click on its tab.
+  bool ShowFundTree() {
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame.get())) return false;
+    for (QPushButton* tab : frame->FileViewBar()->findChildren<QPushButton*>()) {
+      if (tab->text() == QStringLiteral("基金")) QTest::mouseClick(tab, Qt::LeftButton);
+    }
+    return frame->FileViewBar()->BuiltTab() == frame::TreeTab::Funds;
+  }
+  // Clicks the tree item with the text.
+  void Click(const char* text) {
+    QTreeWidget* tree = frame->FileViewBar()->Tree();
+    const QList<QTreeWidgetItem*> items = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1) << text;
+    tree->scrollToItem(items[0]);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items[0]).center());
+  }
+  static QComboBox* CodeBox(QWidget* page) { return platform::FindControlAs<QComboBox>(page, funds::CFoundBuy::kCodeBoxId); }
+  static QLineEdit* AmountBox(QWidget* page) { return platform::FindControlAs<QLineEdit>(page, funds::CFoundBuy::kAmountId); }
+  // Types the code over what the box holds and Tabs on.
+  static void TypeCode(const char* code) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(code));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+};
+
+// Each fund business page opened ten times, each time from another page
+// of the tree: the keys find its code box every time, the fund typed shows
+// its net value and what the customer has of it, and Tab goes on to the
+// page's next box.
+TEST_F(FundTreeTest, EveryOpeningOfAFundPageTakesTheCodeTyped) {
+  ASSERT_TRUE(ShowFundTree());
+  // The buying pages: the selling ones give their share list the focus
+  // once it is filled.
+  for (const FundPageCase& c : std::span(kFundPageCases, 2)) {
+    for (int opening = 1; opening <= 10; ++opening) {
+      SCOPED_TRACE(platform::Printf("%s, opening %d", c.item, opening));
+      Click(opening % 2 ? "基金份额" : "基金代码");
+      ASSERT_TRUE(Settled());
+      Click(c.item);
+      ASSERT_TRUE(Settled());
+      ASSERT_EQ(frame->PageTypeInView(), c.pageType);
+      QWidget* page = frame->Page(c.pageType);
+      QComboBox* code = CodeBox(page);
+      ASSERT_TRUE(code->isAncestorOf(QApplication::focusWidget())) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+      TypeCode(c.code);
+      EXPECT_TRUE(code->currentText().startsWith(QString::fromLatin1(c.code))) << code->currentText().toStdString();
+      if (c.pageType != shell::kFundConversionPage) {
+        EXPECT_FALSE(LabelText(page, funds::CFoundBuy::kNavId).isEmpty());
+      }
+      EXPECT_FALSE(LabelText(page, funds::CFoundBuy::kAvailableId).isEmpty());
+      EXPECT_TRUE(AmountBox(page)->text().isEmpty());
+      EXPECT_NE(QApplication::focusWidget(), page);
+      EXPECT_FALSE(code->isAncestorOf(QApplication::focusWidget()));
+    }
+  }
+}
+
+// The fund information held back while the customer opens one fund page
+// after the other and types a fund and an amount into each: its late
+// arrival looks up what each page holds, empties no box and leaves the
+// focus where the customer types.
+TEST_F(FundTreeTest, LateFundInformationKeepsWhatTheCustomerTyped) {
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(ShowFundTree());
+  sim->HoldAnswers(true);
+  std::vector<int> amountTyped;
+  // The selling pages first: their share lists take the focus when filled,
+  // so the customer types into a buying page when the answers come.
+  for (const FundPageCase& c : std::views::reverse(kFundPageCases)) {
+    SCOPED_TRACE(c.item);
+    Click(c.item);
+    ASSERT_EQ(frame->PageTypeInView(), c.pageType);
+    QWidget* page = frame->Page(c.pageType);
+    ASSERT_TRUE(CodeBox(page)->isAncestorOf(QApplication::focusWidget()));
+    TypeCode(c.code);
+    if (QApplication::focusWidget() != AmountBox(page)) continue;
+    QTest::keyClicks(AmountBox(page), QStringLiteral("1000"));
+    amountTyped.push_back(c.pageType);
+  }
+  QWidget* const typing = QApplication::focusWidget();
+  sim->HoldAnswers(false);
+  sim->ReleaseAnswers();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_FundInfo.GetSize() > 0; }, kWaitMs));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), typing);
+  for (const FundPageCase& c : kFundPageCases) {
+    SCOPED_TRACE(c.item);
+    QWidget* page = frame->Page(c.pageType);
+    EXPECT_TRUE(CodeBox(page)->currentText().startsWith(QString::fromLatin1(c.code))) << CodeBox(page)->currentText().toStdString();
+    if (std::find(amountTyped.begin(), amountTyped.end(), c.pageType) != amountTyped.end()) {
+      EXPECT_EQ(AmountBox(page)->text(), QStringLiteral("1000"));
+    }
+    if (c.pageType != shell::kFundConversionPage) {
+      EXPECT_FALSE(LabelText(page, funds::CFoundBuy::kNavId).isEmpty());
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include "client/funds/FoundBuy.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -150,6 +151,7 @@ void CFoundBuy::resizeEvent(QResizeEvent* event) {
 int CFoundBuy::LocalHour() const { return QTime::currentTime().hour(); }
 
 void CFoundBuy::SendQuery() {
+  FocusInView(*code_);
   if (Kind().buys) Submit(NewRequest(kTradeFunds));
   widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder());
 }
@@ -185,7 +187,10 @@ void CFoundBuy::OnFundInfoReady() {
     }
     FillFundList();
   }
-  code_->setFocus();
+  // A code typed before the funds were known is looked up now.
+  if (!code_->currentText().isEmpty()) code_->OnEditUpdate();
+  // The customer already typing into the page keeps the box.
+  if (!isAncestorOf(QApplication::focusWidget())) FocusInView(*code_);
 }
 
 void CFoundBuy::OnFundSharesReady() {
@@ -265,8 +270,7 @@ void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
   // A fund typed or picked in the box leaves the focus there, for Tab to
   // take on to the next box; one chosen from the list moves it on.
   if (box->hasFocus()) return;
-  if (Kind().target) target_->setFocus();
-  else amount_->setFocus();
+  FocusInView(Kind().target ? static_cast<QWidget&>(*target_) : *amount_);
 }
 
 void CFoundBuy::OnListDblClk() {

@@ -50,7 +50,8 @@ class CFoundBuy : public CRequestPage {
   trade::FundBusiness Business() const { return Kind().business; }
 
   // The page's refresh: a buying page asks the funds for itself (the frame
-  // asks the rest); the order-password option is read again.
+  // asks the rest); the order-password option is read again. The code box
+  // takes the focus, so the keys of every opening find it.
   void SendQuery() override;
   void Show(shell::PageShow what) override;
   platform::LRESULT WindowProc(uint32_t message, platform::WPARAM wParam, platform::LPARAM lParam) override;

@@ -73,6 +73,8 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
   table_ = table;
   offered_ = std::move(offered);
   const QSignalBlocker quiet(this);
+  // The list is built anew; what the customer typed stays in the edit.
+  const QString typed = currentText();
   clear();
   if (table == nullptr) return;
   for (size_t i = 0; i < table->GetSize(); ++i) {
@@ -83,6 +85,7 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
     addItem(QString::fromStdString(platform::AnsiToUtf8(item)), static_cast<int>(i));
   }
   setCurrentIndex(-1);
+  setEditText(typed);
 }
 
 void CFundCodeCombo::OnEditUpdate() {

@@ -34,7 +34,7 @@ class CFundCodeCombo : public QComboBox {
   using Offered = std::function<bool(const trade::FundInfoRow&)>;
 
   // Takes the table (null for none) and lists the funds it offers; typed
-  // text finds only those.
+  // text finds only those. The edit keeps its text.
   void OnSetFundTable(const CResultTable* table, Offered offered = {});
   // The edit text changed: look it up, select the match and report it.
   void OnEditUpdate();
