@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <ranges>
 #include <span>
 #include <string>
@@ -1246,7 +1247,8 @@ TEST_F(FundTreeTest, LateFundInformationKeepsWhatTheCustomerTyped) {
   std::vector<int> amountTyped;
   // The selling pages first: their share lists take the focus when filled,
   // so the customer types into a buying page when the answers come.
-  for (const FundPageCase& c : std::views::reverse(kFundPageCases)) {
+  for (auto it = std::rbegin(kFundPageCases); it != std::rend(kFundPageCases); ++it) {
+    const FundPageCase& c = *it;
     SCOPED_TRACE(c.item);
     Click(c.item);
     ASSERT_EQ(frame->PageTypeInView(), c.pageType);
