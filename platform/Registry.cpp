@@ -54,16 +54,16 @@ constexpr int64_t kRootId = 1;
 // How long a writer waits for another process's transaction to end.
 constexpr int kBusyTimeoutMs = 30000;
 
-// What tells one version of the store's file from another, for a
-// connection that cannot write the store: its identity, size and time of
-// change, and the size of the log beside it (a writer's commits are in the
-// log, not yet in the file).
 // The size of the log beside the store at `path`, -1 when there is none.
 off_t LogSize(const std::string& path) {
   struct stat info {};
   return stat((path + "-wal").c_str(), &info) == 0 ? info.st_size : -1;
 }
 
+// What tells one version of the store's file from another, for a
+// connection that cannot write the store: its identity, size and time of
+// change, and the size of the log beside it (a writer's commits are in the
+// log, not yet in the file).
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;

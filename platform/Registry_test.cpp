@@ -48,6 +48,17 @@ RegKey TestKey(std::string_view name) {
   return key;
 }
 
+// A store of its own in a fresh folder of that name, which HOLLIS_REGISTRY
+// names, with the key Software\Tests\<keyName> holding the site 10.0.0.1;
+// the store stays open. Returns the store's path.
+std::string StoreWithASite(const char* folderName, const std::string& keyName, RegKey& key) {
+  const std::string store = hollis::test::MakeTempDir(folderName) + "/registry.sqlite";
+  setenv("HOLLIS_REGISTRY", store.c_str(), 1);
+  EXPECT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\" + keyName), kRegSuccess);
+  EXPECT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+  return store;
+}
+
 TEST(Registry, ValuesKeepTheirExactBytesAndType) {
   RegKey key = TestKey("Exact");
   const std::string padded = std::string("0021") + std::string(96, '\0');  // fixed 100 bytes
@@ -491,12 +502,9 @@ TEST(Registry, AStoreThatCannotBeWrittenStillReads) {
       {"read-only folder beside an open writer", 0400, 0500, true},
   };
   for (const Case& c : cases) {
-    const std::string folder = hollis::test::MakeTempDir("readonly");
-    const std::string store = folder + "/registry.sqlite";
-    setenv("HOLLIS_REGISTRY", store.c_str(), 1);
     RegKey key;
-    ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Kept"), kRegSuccess);
-    ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+    const std::string store = StoreWithASite("readonly", "Kept", key);
+    const std::string folder = std::filesystem::path(store).parent_path().string();
     if (!c.writerOpen) CloseRegistryStore();  // folds the log into the file and removes it
     for (const char* suffix : {"", "-wal", "-shm"}) chmod((store + suffix).c_str(), c.file);
     chmod(folder.c_str(), c.folder);
@@ -609,12 +617,9 @@ void CheckpointLog(const std::string& path) {
 // to that file.
 TEST(Registry, AStoreReadFromAFolderItCannotWriteSeesLaterChanges) {
   RegistryEnvironment restore;
-  const std::string folder = hollis::test::MakeTempDir("readlater");
-  const std::string store = folder + "/registry.sqlite";
-  setenv("HOLLIS_REGISTRY", store.c_str(), 1);
   RegKey key;
-  ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\Later"), kRegSuccess);
-  ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+  const std::string store = StoreWithASite("readlater", "Later", key);
+  const std::string folder = std::filesystem::path(store).parent_path().string();
   CloseRegistryStore();
   // Long unchanged: a reader could trust its stamp of the file, and only a
   // change to it makes the reader open it afresh.
@@ -801,12 +806,9 @@ TEST(Registry, AStoreOnADiskThatTakesNoWriteReadsWhole) {
 // then puts into that log.
 TEST(Registry, AStoreReadBesideAnEmptyLogSeesACommitIntoIt) {
   RegistryEnvironment restore;
-  const std::string folder = hollis::test::MakeTempDir("emptylog");
-  const std::string store = folder + "/registry.sqlite";
-  setenv("HOLLIS_REGISTRY", store.c_str(), 1);
   RegKey key;
-  ASSERT_EQ(key.Create(RegRoot::CurrentUser, "Software\\Tests\\EmptyLog"), kRegSuccess);
-  ASSERT_EQ(key.SetStringValue("site", "10.0.0.1"), kRegSuccess);
+  const std::string store = StoreWithASite("emptylog", "EmptyLog", key);
+  const std::string folder = std::filesystem::path(store).parent_path().string();
   CloseRegistryStore();
   hollis::test::WriteFile(store + "-wal", "");
   // Long unchanged, so that only a change the reader notices makes it read
