@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstddef>
@@ -110,6 +111,19 @@ class FundBusinessTest : public jysim::test::QueryPageSessionTest<FundFrame> {
     platform::ScriptedMessageBoxes boxes(std::move(answers));
     page_->SubmitOrder();
     return boxes.Shown();
+  }
+
+  // Clicks into the box and types the text over what it holds.
+  static void TypeInto(QComboBox& box, const char* text) {
+    QTest::mouseClick(box.lineEdit(), Qt::LeftButton);
+    QTest::keyClick(box.lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box.lineEdit(), QString::fromLatin1(text));
+  }
+  QString Available() const {
+    return dynamic_cast<QLabel*>(platform::FindControl(page_.get(), funds::CFoundBuy::kAvailableId))->text();
+  }
+  QPushButton* SubmitButton() const {
+    return dynamic_cast<QPushButton*>(platform::FindControl(page_.get(), funds::CFoundBuy::kSubmitId));
   }
 
   QLineEdit& Amount() const {
@@ -252,6 +266,77 @@ TEST_F(FundBusinessTest, AConversionOffersTheCompanysOtherFunds) {
   std::vector<std::string> codes;
   for (int i = 0; i < target->count(); ++i) codes.push_back(target->itemText(i).left(6).toStdString());
   EXPECT_EQ(codes, (std::vector<std::string>{"519002", "JH0001", "JH0002"}));
+}
+
+// A conversion's source changed after its target was chosen, by typing it
+// over as a customer does: a target the new source does not convert into
+// is gone and must be chosen again, one it does stays; the largest
+// conversion follows the new source; the page sends nothing it should not.
+TEST_F(FundBusinessTest, ChangingAConversionsSourceAsksForATargetItConvertsInto) {
+  AskFrame(kTradeFundShares);
+  const struct {
+    const char* source;
+    const char* target;
+    const char* newSource;
+    const char* targetLeft;  // what the target box holds after the change
+    const char* largest;     // 最大可转 of the new source
+  } cases[] = {
+      {"519001", "519002", "519002", "", "5000.00"},        // the target became the source
+      {"519002", "519001", "519001", "", "8000.00"},
+      {"519001", "JH0001", "519005", "", ""},               // another company's fund, not held
+      {"519001", "JH0001", "519002", "JH0001", "5000.00"},  // still offered: kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Printf("%s into %s, then %s", c.source, c.target, c.newSource));
+    Open(3);
+    page_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+    auto* target = dynamic_cast<funds::CFundCodeCombo*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
+    TypeInto(page_->CodeBox(), c.source);
+    TypeInto(*target, c.target);
+    ASSERT_TRUE(target->currentText().startsWith(QString::fromLatin1(c.target))) << target->currentText().toStdString();
+    TypeInto(page_->CodeBox(), c.newSource);
+    EXPECT_TRUE(page_->CodeBox().currentText().startsWith(QString::fromLatin1(c.newSource)));
+    EXPECT_TRUE(target->currentText().startsWith(QString::fromLatin1(c.targetLeft))) << target->currentText().toStdString();
+    if (*c.targetLeft == '\0') {
+      EXPECT_EQ(target->currentText(), "");
+    }
+    EXPECT_EQ(Available().toStdString(), c.largest);
+
+    QTest::keyClicks(&Amount(), QStringLiteral("100"));
+    platform::ScriptedMessageBoxes boxes({platform::IDNO});
+    QTest::mouseClick(SubmitButton(), Qt::LeftButton);
+    if (*c.targetLeft == '\0') {
+      EXPECT_TRUE(boxes.Shown().empty()) << "a missing target only moves the focus";
+      EXPECT_TRUE(target->isAncestorOf(QApplication::focusWidget()));
+    } else {
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_NE(boxes.Shown()[0].text.find(platform::Printf("转 换 基 金：%s", c.newSource)), std::string::npos) << boxes.Shown()[0].text;
+      EXPECT_NE(boxes.Shown()[0].text.find(platform::Printf("目 标 基 金：%s", c.targetLeft)), std::string::npos) << boxes.Shown()[0].text;
+    }
+  }
+  EXPECT_TRUE(RequestsOf(kTradeFundSell).empty());
+}
+
+// A source typed back to no fund after the target was chosen: the page
+// says the target is not one the source converts into and sends nothing.
+TEST_F(FundBusinessTest, AConversionFromNoKnownFundIsToldAndNotSent) {
+  AskFrame(kTradeFundShares);
+  Open(3);
+  page_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+  auto* target = dynamic_cast<funds::CFundCodeCombo*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
+  TypeInto(page_->CodeBox(), "519001");
+  TypeInto(*target, "519002");
+  TypeInto(page_->CodeBox(), "51900");
+  EXPECT_EQ(Available(), "") << "no fund, no shares to convert";
+  QTest::keyClicks(&Amount(), QStringLiteral("100"));
+  platform::ScriptedMessageBoxes boxes({platform::IDOK});
+  QTest::mouseClick(SubmitButton(), Qt::LeftButton);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "转入基金不是转出基金可以转换的基金，请重新选择转入代码。");
+  EXPECT_TRUE(target->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_TRUE(RequestsOf(kTradeFundSell).empty());
 }
 
 TEST_F(FundBusinessTest, ThePurchasePageShowsItsFundsAndTheChosenFund) {

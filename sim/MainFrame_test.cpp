@@ -11,7 +11,6 @@
 #include <optional>
 #include <iterator>
 #include <ranges>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -1205,14 +1204,12 @@ class FundTreeTest : public MainFrameTest {
 };
 
 // Each fund business page opened ten times, each time from another page
-// of the tree: the keys find its code box every time, the fund typed shows
-// its net value and what the customer has of it, and Tab goes on to the
-// page's next box.
+// of the tree: the keys find its code box every time, also once its lists
+// have filled, the fund typed shows its net value and what the customer
+// has of it, and Tab goes on to the page's next box.
 TEST_F(FundTreeTest, EveryOpeningOfAFundPageTakesTheCodeTyped) {
   ASSERT_TRUE(ShowFundTree());
-  // The buying pages: the selling ones give their share list the focus
-  // once it is filled.
-  for (const FundPageCase& c : std::span(kFundPageCases, 2)) {
+  for (const FundPageCase& c : kFundPageCases) {
     for (int opening = 1; opening <= 10; ++opening) {
       SCOPED_TRACE(platform::Printf("%s, opening %d", c.item, opening));
       Click(opening % 2 ? "基金份额" : "基金代码");
@@ -1245,8 +1242,6 @@ TEST_F(FundTreeTest, LateFundInformationKeepsWhatTheCustomerTyped) {
   ASSERT_TRUE(ShowFundTree());
   sim->HoldAnswers(true);
   std::vector<int> amountTyped;
-  // The selling pages first: their share lists take the focus when filled,
-  // so the customer types into a buying page when the answers come.
   for (auto it = std::rbegin(kFundPageCases); it != std::rend(kFundPageCases); ++it) {
     const FundPageCase& c = *it;
     SCOPED_TRACE(c.item);
@@ -1277,4 +1272,88 @@ TEST_F(FundTreeTest, LateFundInformationKeepsWhatTheCustomerTyped) {
       EXPECT_FALSE(LabelText(page, funds::CFoundBuy::kNavId).isEmpty());
     }
   }
+}
+
+// The first fund page of the run opened at once after the login, the fund
+// information held back until the page is in view and the customer has
+// typed the first part of a code, or all of it, or nothing: the list that
+// then fills takes no key from the code box. The rest of the code goes
+// into the box, the fund is looked up, and Tab goes on to the amount.
+struct EarlyTypingCase {
+  const char* item;
+  int pageType;
+  const char* before;  // typed while the fund information is held back
+  const char* after;   // typed once it is in
+};
+void PrintTo(const EarlyTypingCase& c, std::ostream* out) { *out << c.item << " '" << c.before << "' then '" << c.after << "'"; }
+class EarlyTypingTest : public FundTreeTest, public ::testing::WithParamInterface<EarlyTypingCase> {};
+
+TEST_P(EarlyTypingTest, TheFundListFillingKeepsTheKeysInTheCodeBox) {
+  const EarlyTypingCase& c = GetParam();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(ShowFundTree());
+  sim->HoldAnswers(true);
+  Click(c.item);
+  ASSERT_EQ(frame->PageTypeInView(), c.pageType);
+  QWidget* page = frame->Page(c.pageType);
+  QComboBox* code = CodeBox(page);
+  ASSERT_TRUE(code->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.before));
+  sim->HoldAnswers(false);
+  sim->ReleaseAnswers();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_FundInfo.GetSize() > 0; }, kWaitMs));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(code->isAncestorOf(QApplication::focusWidget()))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.after));
+  const QString whole = QString::fromLatin1(c.before) + QString::fromLatin1(c.after);
+  EXPECT_TRUE(code->currentText().startsWith(whole)) << code->currentText().toStdString();
+  EXPECT_FALSE(LabelText(page, funds::CFoundBuy::kNavId).isEmpty()) << "the fund is looked up";
+  EXPECT_TRUE(code->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), AmountBox(page));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+  EXPECT_EQ(AmountBox(page)->text(), QStringLiteral("1000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstFundPage, EarlyTypingTest,
+                         ::testing::Values(EarlyTypingCase{"基金申购", shell::kFundPurchasePage, "", "519001"},
+                                           EarlyTypingCase{"基金申购", shell::kFundPurchasePage, "51", "9001"},
+                                           EarlyTypingCase{"基金申购", shell::kFundPurchasePage, "519001", ""},
+                                           EarlyTypingCase{"基金认购", shell::kFundSubscriptionPage, "000", "123"},
+                                           EarlyTypingCase{"基金认购", shell::kFundSubscriptionPage, "000123", ""}));
+
+// Every third-board order page opened from the tree takes the code typed
+// at once: on the first, before the board's securities have come, the
+// code stays through their arrival and is looked up then.
+TEST_F(FundTreeTest, EveryThirdBoardOrderPageTakesTheCodeTypedAtOnce) {
+  ASSERT_TRUE(Settled());
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  const QList<QTreeWidgetItem*> groups = frame->FileViewBar()->Tree()->findItems(QStringLiteral("三板"), Qt::MatchExactly);
+  ASSERT_EQ(groups.size(), 1);
+  sim->HoldAnswers(true);
+  int opened = 0;
+  for (int i = 0; i < groups[0]->childCount(); ++i) {
+    const std::string item = groups[0]->child(i)->text(0).toStdString();
+    SCOPED_TRACE(item);
+    Click(item.c_str());
+    auto* page = dynamic_cast<CEntrustThirdMarket*>(frame->Page(frame->PageTypeInView()));
+    if (page == nullptr) continue;
+    auto* code = platform::FindControlAs<QComboBox>(page, 1211);
+    ASSERT_TRUE(code->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("430083"));
+    if (opened++ == 0) {
+      sim->HoldAnswers(false);
+      sim->ReleaseAnswers();
+    }
+    QLineEdit* price = platform::FindControlAs<QLineEdit>(page, 1031);
+    ASSERT_TRUE(platform::WaitUntil([&] { return price->text() == QStringLiteral("3.50"); }, kWaitMs)) << price->text().toStdString();
+    EXPECT_TRUE(code->currentText().startsWith(QStringLiteral("430083"))) << code->currentText().toStdString();
+    EXPECT_TRUE(code->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_TRUE(Settled());
+  }
+  EXPECT_EQ(opened, 8);
 }

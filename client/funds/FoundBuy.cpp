@@ -148,6 +148,15 @@ void CFoundBuy::resizeEvent(QResizeEvent* event) {
   list_->setGeometry(left, 35, std::max(0, width() - left), std::max(0, height() - 35));
 }
 
+bool CFoundBuy::ListTakesFocus() const {
+  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* const boxes[] = {code_, target_, amount_, dividend_, largeRedeem_};
+  if (std::any_of(std::begin(boxes), std::end(boxes), [focus](const QWidget* box) { return box->isAncestorOf(focus); })) {
+    return false;
+  }
+  return code_->currentText().isEmpty();
+}
+
 int CFoundBuy::LocalHour() const { return QTime::currentTime().hour(); }
 
 void CFoundBuy::SendQuery() {
@@ -223,7 +232,12 @@ void CFoundBuy::FillShareList() {
 
 void CFoundBuy::ShowShareAvailable() {
   const CResultTable& shares = owner_.Document().m_FundShares;
-  if (shareRow_ < 0 || static_cast<size_t>(shareRow_) >= shares.GetSize()) return;
+  // A fund the customer holds none of has nothing to sell or convert: the
+  // figure of the fund chosen before must not stand beside it.
+  if (shareRow_ < 0 || static_cast<size_t>(shareRow_) >= shares.GetSize()) {
+    available_->clear();
+    return;
+  }
   available_->setText(QString::fromStdString(Fixed(shares.RowAt<trade::FundShareRow>(shareRow_)->available, 2)));
 }
 
@@ -235,9 +249,12 @@ void CFoundBuy::ShowAvailableFunds() {
 }
 
 void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
+  // A target typed that is no fund yet leaves the chosen fund as it is.
+  if (row < 0 && box == target_) return;
   if (row < 0) {
     shareRow_ = -1;
     nav_->clear();
+    if (!Kind().buys) ShowShareAvailable();
     return;
   }
   const float nav = box->GetNav();
@@ -267,10 +284,6 @@ void CFoundBuy::OnCodeSelected(CFundCodeCombo* box, int row) {
     }
     ShowShareAvailable();
   }
-  // A fund typed or picked in the box leaves the focus there, for Tab to
-  // take on to the next box; one chosen from the list moves it on.
-  if (box->hasFocus()) return;
-  FocusInView(Kind().target ? static_cast<QWidget&>(*target_) : *amount_);
 }
 
 void CFoundBuy::OnListDblClk() {
@@ -286,6 +299,9 @@ void CFoundBuy::OnListDblClk() {
   }
   code_->setEditText(QString::fromStdString(code));
   code_->OnEditUpdate();
+  // A fund chosen from the list moves the focus on; one typed or picked in
+  // the box leaves it there, for Tab to take on to the next box.
+  if (code_->CurrentRow() >= 0) FocusInView(Kind().target ? static_cast<QWidget&>(*target_) : *amount_);
 }
 
 void CFoundBuy::SelectShareRow(int index) {
@@ -306,8 +322,13 @@ FundEntry CFoundBuy::ReadEntry() const {
     entry.code.clear();
   }
   entry.amountText = Utf8(amount_->text());
-  if (Kind().target && target_->GetCode(entry.targetCode)) entry.targetProductId = target_->GetProductId();
-  else entry.targetCode.clear();
+  entry.company = code_->GetCompanyName();
+  if (Kind().target && target_->GetCode(entry.targetCode)) {
+    entry.targetProductId = target_->GetProductId();
+    entry.targetCompany = target_->GetCompanyName();
+  } else {
+    entry.targetCode.clear();
+  }
   entry.dividendMode = ChosenCode(*dividend_, '0');
   entry.largeRedeemMode = ChosenCode(*largeRedeem_, '1');
   return entry;
@@ -334,7 +355,8 @@ bool CFoundBuy::PassRiskGate(const RiskGate& gate) {
 void CFoundBuy::SubmitOrder() {
   if (!PassRiskGate(ticket_.Assessment(shell::ReadCustomerFacts(owner_.Document())))) return;
   const FundEntry entry = ReadEntry();
-  switch (ticket_.Check(entry)) {
+  const FundField unfit = ticket_.Check(entry);
+  switch (unfit) {
     case FundField::kNone: break;
     case FundField::kCode: code_->setFocus(); return;
     case FundField::kAmount:
@@ -342,6 +364,11 @@ void CFoundBuy::SubmitOrder() {
       amount_->setFocus();
       return;
     case FundField::kTarget: target_->setFocus(); return;
+    case FundField::kTargetIsSource:
+    case FundField::kTargetNotOffered:
+      platform::MessageBox(this, FundFieldText(unfit), "提示", platform::MB_OK | platform::MB_ICONWARNING);
+      target_->setFocus();
+      return;
   }
   shell::CRiskTables names;
   owner_.LoginResult().CopyRiskTables(names);
@@ -391,6 +418,7 @@ void CFoundBuy::OnAnswer(std::span<const uint8_t> answer) {
 
 void CFoundBuy::OnClear() {
   shareRow_ = -1;
+  if (!Kind().buys) ShowShareAvailable();
   code_->setEditText({});
   target_->setEditText({});
   amount_->clear();

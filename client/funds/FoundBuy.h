@@ -71,6 +71,9 @@ class CFoundBuy : public CRequestPage {
 
  protected:
   void OnAnswer(std::span<const uint8_t> answer) override;
+  // The lists fill as their answers come, also while the customer types a
+  // fund or an amount: the keys stay in the box they are typed into.
+  bool ListTakesFocus() const override;
   void resizeEvent(QResizeEvent* event) override;
   // The local hour, for the after-hours note; tests pin it.
   virtual int LocalHour() const;

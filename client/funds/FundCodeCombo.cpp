@@ -76,7 +76,10 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
   // The list is built anew; what the customer typed stays in the edit.
   const QString typed = currentText();
   clear();
-  if (table == nullptr) return;
+  if (table == nullptr) {
+    current_ = -1;
+    return;
+  }
   for (size_t i = 0; i < table->GetSize(); ++i) {
     const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
     if (Trimmed(trade::FieldView(row.code)).empty() || (offered_ && !offered_(row))) continue;
@@ -85,12 +88,26 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
     addItem(QString::fromStdString(platform::AnsiToUtf8(item)), static_cast<int>(i));
   }
   setCurrentIndex(-1);
+  // The fund chosen before stays chosen while the box still offers it; one
+  // it no longer offers (a conversion target after the source changed) is
+  // gone from the edit too, so the customer chooses again.
+  if (current_ >= 0 && !Offers(current_)) {
+    current_ = -1;
+    clearEditText();
+    return;
+  }
   setEditText(typed);
+}
+
+bool CFundCodeCombo::Offers(int row) const {
+  if (table_ == nullptr || row < 0 || static_cast<size_t>(row) >= table_->GetSize()) return false;
+  const trade::FundInfoRow fund = *table_->RowAt<trade::FundInfoRow>(static_cast<size_t>(row));
+  return !Trimmed(trade::FieldView(fund.code)).empty() && (!offered_ || offered_(fund));
 }
 
 void CFundCodeCombo::OnEditUpdate() {
   current_ = FindFund(ToAnsi(currentText().left(kEditChars)));
-  if (current_ >= 0 && offered_ && !offered_(*table_->RowAt<trade::FundInfoRow>(static_cast<size_t>(current_)))) current_ = -1;
+  if (current_ >= 0 && !Offers(current_)) current_ = -1;
   if (current_ < 0) {
     emit CodeSelected(-1);
     return;

@@ -34,7 +34,8 @@ class CFundCodeCombo : public QComboBox {
   using Offered = std::function<bool(const trade::FundInfoRow&)>;
 
   // Takes the table (null for none) and lists the funds it offers; typed
-  // text finds only those. The edit keeps its text.
+  // text finds only those. The edit keeps its text, unless it named the
+  // chosen fund and the box no longer offers that fund: then neither stays.
   void OnSetFundTable(const CResultTable* table, Offered offered = {});
   // The edit text changed: look it up, select the match and report it.
   void OnEditUpdate();
@@ -63,6 +64,8 @@ class CFundCodeCombo : public QComboBox {
 
  private:
   void OnSelChange();
+  // Whether the row of the table is listed: it has a code and is offered.
+  bool Offers(int row) const;
   void CutToCode(int key);
   std::optional<trade::FundInfoRow> Current() const;
 

@@ -94,13 +94,21 @@ struct FundEntry {
   std::string amountText;  // UTF-8 as typed
   std::string targetCode;  // conversion; empty when the target box gives none
   int32_t targetProductId = 0;
+  // The fund companies of the chosen fund and of the target, ANSI; a
+  // conversion stays within one company.
+  std::string company;
+  std::string targetCompany;
   char dividendMode = '0';
   char largeRedeemMode = '1';
 };
 
 // The box a check sends the customer back to; the amount box is emptied
-// first.
-enum class FundField { kNone, kCode, kAmount, kTarget };
+// first. A conversion into the fund itself, or into one the chosen fund
+// does not convert into, is also told (FundFieldText).
+enum class FundField { kNone, kCode, kAmount, kTarget, kTargetIsSource, kTargetNotOffered };
+// What the page says of a check that failed (UTF-8); null where it only
+// moves the focus.
+const char* FundFieldText(FundField field);
 
 // Where the risk gate sends the order.
 enum class RiskStep {

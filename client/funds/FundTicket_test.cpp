@@ -32,6 +32,7 @@ FundEntry Entry(std::string amount) {
   entry.amountText = std::move(amount);
   entry.targetCode = "519002";
   entry.targetProductId = 7;
+  entry.company = entry.targetCompany = "fund company";
   entry.dividendMode = '1';
   entry.largeRedeemMode = '0';
   return entry;
@@ -67,6 +68,10 @@ TEST(FundTicket, EachKindChecksCodeAmountAndTarget) {
       {kConversionPageKind, "no target", [](FundEntry& e) { e.targetCode.clear(); }, FundField::kTarget},
       {kConversionPageKind, "a target without product id", [](FundEntry& e) { e.targetProductId = 0; }, FundField::kTarget},
       {kConversionPageKind, "shares before target", [](FundEntry& e) { e.amountText = "", e.targetCode.clear(); }, FundField::kAmount},
+      {kConversionPageKind, "into the fund itself", [](FundEntry& e) { e.targetCode = e.code; }, FundField::kTargetIsSource},
+      {kConversionPageKind, "into another company", [](FundEntry& e) { e.targetCompany = "other"; }, FundField::kTargetNotOffered},
+      {kConversionPageKind, "from no known fund", [](FundEntry& e) { e.productId = 0; }, FundField::kTargetNotOffered},
+      {kPurchasePageKind, "no company is read", [](FundEntry& e) { e.company.clear(); }, FundField::kNone},
       {kPurchasePageKind, "the target is not read", [](FundEntry& e) { e.targetCode.clear(); }, FundField::kNone},
       {kDividendPageKind, "the amount is not read", [](FundEntry& e) { e.amountText.clear(); }, FundField::kNone},
   };

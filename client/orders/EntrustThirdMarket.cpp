@@ -151,6 +151,8 @@ void CEntrustThirdMarket::CounterpartyFields::Fill(orders::OrderDetails& details
 void CEntrustThirdMarket::Refresh() {
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
   widgets::LoadOrderPasswordOption(orderPassword_, owner_.ProgramFolder());
+  // The keys typed as the page opens go to the code, as on the buy page.
+  FocusInView(*code_);
   if (table.IsComplete() && table.GetSize() > 0) {
     FillCodeList();
     return;
@@ -158,7 +160,7 @@ void CEntrustThirdMarket::Refresh() {
   owner_.SendTradeRequest(Head(kTradeThirdBoardList), GetHandle());
 }
 
-void CEntrustThirdMarket::FillCodeList() {
+void CEntrustThirdMarket::ListCodes() {
   const CResultTable& table = owner_.Document().m_ThirdBoardPositions;
   const QSignalBlocker block(code_);
   code_->clear();
@@ -166,6 +168,10 @@ void CEntrustThirdMarket::FillCodeList() {
     code_->addItem(QString::fromStdString(orders::ThirdBoardCodeLine(CodeRow(table, i))));
   }
   code_->setCurrentIndex(-1);
+}
+
+void CEntrustThirdMarket::FillCodeList() {
+  ListCodes();
   // The box's code is gone: so are the figures it brought, which would
   // stand beside an empty box as another security's when the page is
   // shown again.
@@ -331,7 +337,13 @@ void CEntrustThirdMarket::OnQueryRows(const TradeAnswer& answer) {
   const uint8_t function = answer.FunctionCode();
   if (function == kTradeThirdBoardList) {
     CResultTable& table = owner_.Document().m_ThirdBoardPositions;
-    if (table.FillFromAnswer(owner_.LastTradeAnswer()) && table.IsComplete()) FillCodeList();
+    if (!table.FillFromAnswer(owner_.LastTradeAnswer()) || !table.IsComplete()) return;
+    // The list came while the customer may have typed a code already: it
+    // stays, and is looked up now.
+    const QString typed = code_->currentText();
+    ListCodes();
+    code_->setEditText(typed);
+    if (!typed.isEmpty()) OnCodeEdited();
     return;
   }
   if (function == kTradeThirdBoardPrice) {

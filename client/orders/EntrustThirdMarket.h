@@ -73,6 +73,8 @@ class CEntrustThirdMarket : public CFramePage {
   // Refills the code box from the document's table, empty; the page is
   // then as on its first visit.
   void FillCodeList();
+  // Lists the document's table in the code box, none chosen.
+  void ListCodes();
   // Empties the price, the largest quantity and the quantity.
   void ClearFigures();
   // The price and largest quantity shown belong to one code: another code

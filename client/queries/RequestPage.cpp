@@ -101,7 +101,7 @@ void CRequestPage::FillList(CSortReportListCtrl& list, std::span<const char* con
     first->setSelected(true);
   }
   list.AutoSizeColumns();
-  FocusInView(list);
+  if (ListTakesFocus()) FocusInView(list);
 }
 
 int CRequestPage::Submit(const TradeRequest& request) { return owner_.SendTradeRequest(request, GetHandle()); }

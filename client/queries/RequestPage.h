@@ -86,9 +86,12 @@ class CRequestPage : public CFramePage {
   // Refills the list: columns of the titles (right-aligned) the first
   // time, later the sort arrow back on the filler column; one row of texts
   // each, row 0 selected and focused, columns sized to their contents,
-  // and the list takes the focus.
+  // and the list takes the focus unless the page keeps it (ListTakesFocus).
   void FillList(CSortReportListCtrl& list, std::span<const char* const> titles,
                 const std::vector<std::vector<std::string>>& rows);
+  // Whether a list filled now may take the focus; a page whose boxes the
+  // customer types into says no while the keys go there.
+  virtual bool ListTakesFocus() const { return true; }
 
   // Sends the request with the page as the window that waits.
   int Submit(const TradeRequest& request);
