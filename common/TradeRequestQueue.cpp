@@ -4,7 +4,10 @@
 #include <iterator>
 #include <chrono>
 #include <cstring>
+#include <string>
 
+#include "common/trade/FieldList.h"
+#include "common/trade/RequestFields.h"
 #include "platform/qt/MessageWindow.h"
 
 namespace {
@@ -26,6 +29,39 @@ bool AnswersRequest(std::span<const uint8_t> answer, const TradeRequest& request
          std::memcmp(answer.data() + kPasswordEnd, key + kPasswordEnd,
                      kTradeAnswerKeySize - kPasswordEnd) == 0;
 }
+
+// Blanks every field of the kept copy that may hold a password: the
+// trade password of any request, the new one of the trade password
+// change, and the savings password, the new savings password and the fund
+// password of the bank business ('G' to 'K'; each operation uses some of
+// them and leaves the others zero). The fields lie outside the answer's
+// 38-byte key but for the trade password, which the match skips.
+void BlankPasswords(TradeRequest& request) {
+  auto* bytes = reinterpret_cast<uint8_t*>(&request);
+  const auto blank = [bytes](trade::RequestField field) { std::memset(bytes + field.offset, 0, field.size); };
+  blank(trade::kPasswordField);
+  if (request.functionCode == kTradePasswordChange) blank(trade::kNewPasswordField);
+  if (request.functionCode >= kTradeBankFirst && request.functionCode <= kTradeBankLast) {
+    blank(trade::kSavingsPasswordField);
+    blank(trade::kNewSavingsPasswordField);
+    blank(trade::kFundPasswordField);
+  }
+}
+
+static_assert(trade::kNewPasswordField.offset + trade::kNewPasswordField.size <= kTradeRequestSize &&
+              trade::kFundPasswordField.offset + trade::kFundPasswordField.size <= kTradeRequestSize);
+
+// Where a field-list request's first value begins: after every name.
+constexpr size_t FirstValueOffset(std::span<const trade::RequestFieldDef> fields) {
+  size_t offset = trade::kFieldListTextOffset;
+  for (const trade::RequestFieldDef& field : fields) offset += std::char_traits<char>::length(field.name) + 1;
+  return offset;
+}
+// The field lists that carry a secret (the contact change's trade
+// password, the fund account opening's sealed-letter number) have their
+// values beyond the 136 bytes that the copy keeps.
+static_assert(FirstValueOffset(trade::ContactChangeFields) >= kTradeRequestSize);
+static_assert(FirstValueOffset(trade::FundAccountOpeningFields) >= kTradeRequestSize);
 
 }  // namespace
 
@@ -51,12 +87,9 @@ int TradeRequestQueue::SubmitRequest(std::span<const uint8_t> request, int /*fla
 
   PendingRequest entry{};
   std::memcpy(&entry.request, request.data(), std::min(request.size(), kTradeRequestSize));
-  std::memset(entry.request.password, 0, sizeof entry.request.password);
-  if (entry.request.functionCode == kTradePasswordChange) {
-    static_assert(kTradeNewPasswordOffset + sizeof entry.request.password <= kTradeRequestSize);
-    std::memset(reinterpret_cast<uint8_t*>(&entry.request) + kTradeNewPasswordOffset, 0,
-                sizeof entry.request.password);
-  }
+  // No copy in the lists holds a password, so that neither an entry nor
+  // the storage it leaves when erased or moved keeps one.
+  BlankPasswords(entry.request);
   const bool listed = entry.request.functionCode != kTradeLogin;
 
   if (listed) {

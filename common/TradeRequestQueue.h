@@ -52,9 +52,11 @@ class TradeAnswerDelivery {
                        intptr_t lParam) = 0;
 };
 
-// One request that awaits its answer. The copy never holds the password.
+// One request that awaits its answer. The copy never holds a password:
+// the trade password, a password change's new one and the bank business's
+// savings, new savings and fund passwords are zeroed.
 struct PendingRequest {
-  TradeRequest request;  // password field zeroed
+  TradeRequest request;  // password fields zeroed
   uint32_t submitTick;   // tick count (ms) when it was sent
   uint32_t roundTripMs;  // 0 until the first part of the answer arrives
   TradeWindow window;    // the window that asked
@@ -86,7 +88,7 @@ class TradeRequestQueue {
 
   // Sends `request` (136 bytes, longer for the token login) through the
   // current session. A request other than the login enters the pending
-  // list, keyed by its bytes without the password and by the window;
+  // list, keyed by its bytes without its passwords and by the window;
   // while it waits, the same request of the same window is refused.
   // kSubmitSent, kSubmitDuplicate (nothing sent) or kSubmitFailed (nothing
   // sent, nothing added). `flag` is kept for callers and not used.
@@ -116,6 +118,8 @@ class TradeRequestQueue {
   // answer that comes after all.
   void ExpirePending();
   const std::vector<PendingRequest>& Pending() const { return pending_; }
+  // The expired requests kept for a late answer, oldest first.
+  const std::vector<PendingRequest>& Late() const { return late_; }
 
   // The pending requests without a sign of life for the no-answer time,
   // each returned once (again only after a further part renewed it), so

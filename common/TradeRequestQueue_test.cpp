@@ -1,13 +1,18 @@
 #include "common/TradeRequestQueue.h"
 
 #include "common/trade/AnswerRows.h"
+#include "common/trade/FieldList.h"
+#include "common/trade/RequestFields.h"
 #include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -201,6 +206,156 @@ TEST_F(TradeRequestQueueTest, PendingCopyHoldsNoPasswordButThePackageDoes) {
   tokenLogin[0] = kTradeLogin;
   ASSERT_EQ(queue.SubmitRequest(tokenLogin, 1, kMainFrame), kSubmitSent);
   EXPECT_EQ(session.sent.back(), tokenLogin);
+}
+
+// The passwords a request may carry, two sets: the same request typed
+// with either is the same request.
+struct Passwords {
+  const char* trade;    // at 16
+  const char* fresh;    // the new trade or savings password
+  const char* savings;  // bank business, at 45
+  const char* fund;     // bank business, at 67
+};
+constexpr Passwords kFirstPasswords{"654321", "112233", "135790", "888888"};
+constexpr Passwords kOtherPasswords{"765432", "223344", "246801", "999999"};
+
+void Put(TradeRequest& request, trade::RequestField field, const char* text) {
+  std::memset(reinterpret_cast<uint8_t*>(&request) + field.offset, 0, field.size);
+  std::memcpy(reinterpret_cast<uint8_t*>(&request) + field.offset, text, std::strlen(text));
+}
+
+std::vector<uint8_t> Record(const TradeRequest& request) { return {Bytes(request).begin(), Bytes(request).end()}; }
+
+// A bank request as the bank page builds it, before its passwords: the
+// bank code at 40 and a transfer's amount at 80.
+TradeRequest BankRequest(uint8_t code, double amount) {
+  TradeRequest request{};
+  request.functionCode = code;
+  std::strcpy(request.fundAccount, "880012345");
+  Put(request, trade::kBankCodeField, "01");
+  std::memcpy(reinterpret_cast<uint8_t*>(&request) + trade::kTransferAmountField.offset, &amount, sizeof amount);
+  return request;
+}
+
+bool Holds(std::span<const uint8_t> bytes, const char* secret) {
+  const std::string_view text(secret);
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+// Every password of both sets that the bytes hold.
+std::vector<std::string> PasswordsIn(std::span<const uint8_t> bytes) {
+  std::vector<std::string> found;
+  for (const Passwords& set : {kFirstPasswords, kOtherPasswords}) {
+    for (const char* secret : {set.trade, set.fresh, set.savings, set.fund}) {
+      if (Holds(bytes, secret)) found.emplace_back(secret);
+    }
+  }
+  return found;
+}
+
+std::span<const uint8_t> Bytes(const PendingRequest& entry) { return Bytes(entry.request); }
+
+// The whole storage of a request list, the slots beyond its size (where
+// erased and moved entries were) included: what a look at the process's
+// memory finds there. The entries are trivially copyable bytes.
+std::span<const uint8_t> Storage(const std::vector<PendingRequest>& list) {
+  if (list.capacity() == 0) return {};
+  return {reinterpret_cast<const uint8_t*>(list.data()), list.capacity() * sizeof(PendingRequest)};
+}
+
+// Every kind of request that carries a password: the kept copy holds none
+// of them, in the pending list and in the late list, and the lists'
+// storage keeps none once the entries are gone; the package sent holds
+// them all, the passwords are no part of the request's key, and the
+// answer still finds its request.
+TEST_F(TradeRequestQueueTest, NoKeptCopyOfAnyRequestHoldsAPassword) {
+  using Builder = std::function<std::vector<uint8_t>(const Passwords&)>;
+  struct Case {
+    const char* what;
+    Builder build;
+    std::vector<const char*> carried;  // of kFirstPasswords, to prove the package holds them
+  };
+  const auto bank = [](uint8_t code, bool savings, bool fresh, bool fund, double amount) {
+    return [=](const Passwords& p) {
+      TradeRequest request = BankRequest(code, amount);
+      if (savings) Put(request, trade::kSavingsPasswordField, p.savings);
+      if (fresh) Put(request, trade::kNewSavingsPasswordField, p.fresh);
+      if (fund) Put(request, trade::kFundPasswordField, p.fund);
+      return Record(request);
+    };
+  };
+  const Case cases[] = {
+      {"an order with the trade password",
+       [](const Passwords& p) { return Record(MakeRequest(kTradeBuy, p.trade)); },
+       {kFirstPasswords.trade}},
+      {"the trade password change",
+       [](const Passwords& p) {
+         TradeRequest request = MakeRequest(kTradePasswordChange, p.trade);
+         Put(request, trade::kNewPasswordField, p.fresh);
+         return Record(request);
+       },
+       {kFirstPasswords.trade, kFirstPasswords.fresh}},
+      {"'H' bank balance, savings and fund password", bank(kTradeBankFirst + 1, true, false, true, 0),
+       {kFirstPasswords.savings, kFirstPasswords.fund}},
+      {"'I' funds to bank, fund password", bank(kTradeBankFirst + 2, false, false, true, 500),
+       {kFirstPasswords.fund}},
+      {"'I' funds to bank, both passwords", bank(kTradeBankFirst + 2, true, false, true, 500),
+       {kFirstPasswords.savings, kFirstPasswords.fund}},
+      {"'J' bank to funds (储蓄转入保证金), both passwords", bank(kTradeBankFirst + 3, true, false, true, 1000),
+       {kFirstPasswords.savings, kFirstPasswords.fund}},
+      {"'K' savings password change", bank(kTradeBankLast, true, true, false, 0),
+       {kFirstPasswords.savings, kFirstPasswords.fresh}},
+      {"the contact change, the trade password in its field list",
+       [](const Passwords& p) {
+         const std::vector<std::string> values = {"1001", p.trade, "110101199001011234", "", "100000", "", "", "",
+                                                  "", "", ""};
+         TradeRequest head{};
+         head.functionCode = kTradeContactChange;
+         std::strcpy(head.fundAccount, "880012345");
+         return *trade::FieldListRequestBytes(head, trade::ContactChangeFields, values);
+       },
+       {kFirstPasswords.trade}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    queue.OnSessionLost();
+    const std::vector<uint8_t> request = c.build(kFirstPasswords);
+    TradeRequest head{};
+    std::memcpy(&head, request.data(), std::min(request.size(), kTradeRequestSize));
+    for (const char* secret : c.carried) ASSERT_TRUE(Holds(request, secret)) << secret;
+
+    // Sent whole, kept without a password.
+    ASSERT_EQ(queue.SubmitRequest(request, 1, kOrderPage), kSubmitSent);
+    EXPECT_EQ(session.sent.back(), request);
+    ASSERT_EQ(queue.Pending().size(), 1u);
+    EXPECT_EQ(PasswordsIn(Bytes(queue.Pending()[0])), std::vector<std::string>{});
+    EXPECT_EQ(queue.Pending()[0].request.functionCode, request[0]);
+    EXPECT_EQ(std::string(queue.Pending()[0].request.fundAccount), "880012345");
+    // The same request with other passwords is the same request.
+    EXPECT_EQ(queue.SubmitRequest(c.build(kOtherPasswords), 1, kOrderPage), kSubmitDuplicate);
+    // The answer finds it by its first 38 bytes.
+    EXPECT_EQ(Answer(MakeAnswer(head, 0, '0')), kOrderPage);
+    EXPECT_TRUE(queue.Pending().empty());
+
+    // Waiting past the time-out moves the copy to the late list, where
+    // it holds no password either, and still routes the late answer.
+    ASSERT_EQ(queue.SubmitRequest(c.build(kOtherPasswords), 1, kQueryPage), kSubmitSent);
+    now += kTradeRequestWaitMs;
+    queue.ExpirePending();
+    EXPECT_TRUE(queue.Pending().empty());
+    EXPECT_EQ(queue.Late().size(), 1u);
+    for (const PendingRequest& late : queue.Late()) EXPECT_EQ(PasswordsIn(Bytes(late)), std::vector<std::string>{});
+    EXPECT_EQ(queue.SubmitRequest(request, 1, kQueryPage), kSubmitSent);
+    for (const PendingRequest& retry : queue.Pending()) EXPECT_EQ(PasswordsIn(Bytes(retry)), std::vector<std::string>{});
+    EXPECT_EQ(Answer(MakeAnswer(head, 0, '0')), kQueryPage);
+    EXPECT_EQ(Answer(MakeAnswer(head, 0, '0')), kQueryPage);
+    EXPECT_TRUE(queue.Pending().empty());
+    EXPECT_TRUE(queue.Late().empty());
+
+    // The entries are gone and left none of their bytes' passwords behind.
+    EXPECT_EQ(PasswordsIn(Storage(queue.Pending())), std::vector<std::string>{});
+    EXPECT_EQ(PasswordsIn(Storage(queue.Late())), std::vector<std::string>{});
+  }
 }
 
 TEST_F(TradeRequestQueueTest, NothingIsListedWithoutASessionOrWhenThePackageFails) {
