@@ -196,6 +196,19 @@ class BuyPageTest : public hollis::test::RegistryFixture {
     return *dynamic_cast<const CQuotePanel*>(platform::FindControl(&page, 1039));
   }
   static QLineEdit* Box(const QWidget& page, int id) { return platform::FindControlAs<QLineEdit>(&page, id); }
+  // With the quote site holding the quotes back, types the share's code
+  // into the code box, waits until the page has taken it and asked its
+  // quote, and Tabs into the price box.
+  void EnterPriceBeforeQuote(CENtrust& page, int share) {
+    ASSERT_TRUE(platform::WaitUntil([] { return TradeRequests().Pending().empty(); }, kWaitMs));
+    ASSERT_EQ(QApplication::focusWidget(), platform::FindControl(&page, 1210));
+    frame_->quotePeer.HoldQuotes(true);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(CodeOf(share)));
+    ASSERT_TRUE(platform::WaitUntil(
+        [&] { return page.ChosenSecurity() == share && frame_->quotePeer.HeldQuotes(0) == 1; }, kWaitMs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Box(page, 1031));
+  }
   // Clicks into the price box and types the price over what it holds, the
   // same into the quantity box, then clicks 委托.
   static void TypeOrder(QWidget& page, const std::string& price, const std::string& quantity) {
@@ -624,6 +637,102 @@ TEST_F(BuyPageTest, TabPassesThePriceSpinByAndThePriceStaysAsTyped) {
   const std::string typed = TickBeside(platform::Printf("%.2f", quote->ask), 1);
   TypeTheOrderWithTab(*page, "600001", typed, "100");
   ExpectOneOrderAsTyped(kTradeBuy, typed, 100);
+}
+
+// The code typed and taken, its quote still on the way (the quote site
+// holds it back): Tab enters the price box, which has no price to take
+// yet. The quote, when it comes, fills the default price into the box.
+TEST_F(BuyPageTest, ThePriceBoxEnteredBeforeTheQuoteCameTakesTheDefaultPriceWhenItComes) {
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  ASSERT_NO_FATAL_FAILURE(EnterPriceBeforeQuote(*page, ShanghaiShare()));
+  QLineEdit* price = Box(*page, 1031);
+  ASSERT_TRUE(Panel(*page).Cells().Cells().last.empty());
+  EXPECT_TRUE(price->text().isEmpty());
+
+  frame_->quotePeer.HoldQuotes(false);
+  ASSERT_TRUE(frame_->quotePeer.ReleaseQuotes(0));
+  ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  ASSERT_FALSE(ask.empty());
+  EXPECT_EQ(price->text().toStdString(), ask);
+  EXPECT_EQ(price->selectedText(), price->text()) << "a price typed next replaces it";
+  EXPECT_EQ(QApplication::focusWidget(), price);
+}
+
+// A fast typist's Tab comes with the last digit, before the page has taken
+// the code: the box is entered while the panel still shows the quote of the
+// code before. The new code's quote brings its own default price.
+TEST_F(BuyPageTest, TabTypedWithTheCodeTakesThatCodesDefaultPrice) {
+  auto page = MakePage();
+  ASSERT_TRUE(Activate(*page));
+  const std::string before = CodeOf(ShanghaiShare());
+  ChooseCode(*page, before);
+  // Another Shanghai share of 2-decimal prices, asked at another price.
+  const auto entries = frame_->SecurityTable();
+  std::string code;
+  for (size_t i = 0; i < entries.size() && code.empty(); ++i) {
+    const std::string candidate = CodeOf(static_cast<int>(i));
+    const auto quote = jysim::DemoMarketPrice('1', candidate);
+    if (entries[i].market == '1' && candidate[0] == '6' && (entries[i].flag & shell::kThousandthsFlag) == 0 && quote &&
+        platform::Printf("%.2f", quote->ask) != Panel(*page).Cells().Cells().askPrice[0]) {
+      code = candidate;
+    }
+  }
+  ASSERT_FALSE(code.empty());
+  auto* codeBox = platform::FindControlAs<QComboBox>(page.get(), 1210);
+  ASSERT_EQ(QApplication::focusWidget(), codeBox);
+  // The code before, selected whole and typed over; Tab with the last digit.
+  codeBox->lineEdit()->selectAll();
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(code));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QLineEdit* price = Box(*page, 1031);
+  ASSERT_EQ(QApplication::focusWidget(), price);
+  ASSERT_TRUE(codeBox->currentText().startsWith(QString::fromStdString(code)));
+  ASSERT_EQ(CodeOf(page->ChosenSecurity()), before) << "the page takes the code after the Tab";
+
+  ASSERT_TRUE(platform::WaitUntil([&] {
+    return page->ChosenSecurity() >= 0 && CodeOf(page->ChosenSecurity()) == code &&
+           !Panel(*page).Cells().Cells().last.empty();
+  }, kWaitMs));
+  const std::string ask = Panel(*page).Cells().Cells().askPrice[0];
+  EXPECT_EQ(ask, platform::Printf("%.2f", jysim::DemoMarketPrice('1', code)->ask));
+  EXPECT_EQ(price->text().toStdString(), ask);
+  EXPECT_EQ(price->selectedText(), price->text());
+}
+
+// The price box entered before the quote came, the customer sets a price
+// (typed, stepped by the Up key or the spin): the quote that comes after it
+// leaves that price in the box, and the typed one goes out with the order.
+TEST_F(BuyPageTest, APriceSetBeforeTheQuoteCameStaysWhenItComes) {
+  platform::ScriptedMessageBoxes boxes;
+  enum class Road { kKeyUp, kSpinUp, kTyped };
+  const int share = ShanghaiShare();
+  const std::string typed = TickBeside(platform::Printf("%.2f", jysim::DemoMarketPrice('1', CodeOf(share))->ask), 1);
+  for (const Road road : {Road::kKeyUp, Road::kSpinUp, Road::kTyped}) {
+    SCOPED_TRACE(static_cast<int>(road));
+    auto page = MakePage();
+    ASSERT_TRUE(Activate(*page));
+    ASSERT_NO_FATAL_FAILURE(EnterPriceBeforeQuote(*page, share));
+    QLineEdit* price = Box(*page, 1031);
+    switch (road) {
+      case Road::kKeyUp: QTest::keyClick(price, Qt::Key_Up); break;
+      case Road::kSpinUp: hollis::test::ClickSpinArrow(*platform::FindControlAs<QSpinBox>(page.get(), 1378), true); break;
+      case Road::kTyped: QTest::keyClicks(price, QString::fromStdString(typed)); break;
+    }
+    const std::string set = road == Road::kTyped ? typed : "0.01";
+    ASSERT_EQ(price->text().toStdString(), set);
+
+    frame_->quotePeer.HoldQuotes(false);
+    ASSERT_TRUE(frame_->quotePeer.ReleaseQuotes(0));
+    ASSERT_TRUE(platform::WaitUntil([&] { return !Panel(*page).Cells().Cells().last.empty(); }, kWaitMs));
+    EXPECT_EQ(price->text().toStdString(), set);
+    if (road != Road::kTyped) continue;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ExpectOneOrderAsTyped(kTradeBuy, typed, 100);
+  }
 }
 
 TEST_F(BuyPageTest, PushesKeepThePanelLive) {

@@ -31,6 +31,7 @@ struct Client {
   bool hasRequest = false;
   uint16_t quoteSerial = 0;
   std::vector<uint8_t> codes;  // 7 bytes each
+  std::vector<std::vector<uint8_t>> heldQuotes;  // the quote requests held back
 };
 
 std::vector<uint8_t> Head(uint16_t type, uint16_t serial) {
@@ -83,6 +84,7 @@ struct TqSim::State final : sim::PeerHandler {
   std::string notice;  // ANSI
   bool refuseKey = false;
   bool holdList = false;
+  bool holdQuotes = false;
   // Last, so that it stops serving before the rest goes.
   sim::PeerServer server{*this};
 
@@ -141,7 +143,12 @@ void TqSim::State::Handle(size_t index, const std::vector<uint8_t>& body) {
     if (!holdList) SendStockList(index, serial);
     return;
   }
-  if (type == TQ_QUOTE) AnswerQuote(index, body);
+  if (type != TQ_QUOTE) return;
+  if (holdQuotes) {
+    client.heldQuotes.push_back(body);
+  } else {
+    AnswerQuote(index, body);
+  }
 }
 
 void TqSim::State::SendChallenge(size_t index) {
@@ -312,6 +319,27 @@ bool TqSim::ReleaseStockList(int client) {
   if (!found || !found->listWaiting) return false;
   found->listWaiting = false;
   return state_->SendStockList(static_cast<size_t>(client), found->listSerial);
+}
+
+void TqSim::HoldQuotes(bool hold) {
+  auto lock = state_->server.Lock();
+  state_->holdQuotes = hold;
+}
+
+int TqSim::HeldQuotes(int client) const {
+  auto lock = state_->server.Lock();
+  const Client* found = state_->At(client);
+  return found ? static_cast<int>(found->heldQuotes.size()) : 0;
+}
+
+bool TqSim::ReleaseQuotes(int client) {
+  auto lock = state_->server.Lock();
+  Client* found = state_->At(client);
+  if (!found || found->heldQuotes.empty()) return false;
+  const std::vector<std::vector<uint8_t>> held = std::move(found->heldQuotes);
+  found->heldQuotes.clear();
+  for (const std::vector<uint8_t>& request : held) state_->AnswerQuote(static_cast<size_t>(client), request);
+  return true;
 }
 
 bool TqSim::SendPush(int client) {

@@ -5,8 +5,8 @@
 // list, quotes of the requested codes, and pushes when told to. The market
 // opens one minute on and stands still unless a market clock moves it
 // (sim/MarketClock.h), or a test steps it. Tests can
-// make it refuse the key, hold the stock list back, send a price-limit
-// list, a notice or any body. It runs on its own thread
+// make it refuse the key, hold the stock list or the quote answers back,
+// send a price-limit list, a notice or any body. It runs on its own thread
 // (sim/PeerServer.h); every call below is safe from any thread.
 #pragma once
 
@@ -61,6 +61,13 @@ class TqSim {
   std::vector<quotesite::WireSecurityEntry> StockList() const;
   // Sends a held stock list; false when none waits.
   bool ReleaseStockList(int client);
+  // While held, quote requests wait unanswered for ReleaseQuotes.
+  void HoldQuotes(bool hold);
+  // How many of the client's quote requests wait.
+  int HeldQuotes(int client) const;
+  // Answers the client's waiting quote requests in the order they came,
+  // at the market as it stands now; false when none waits.
+  bool ReleaseQuotes(int client);
   // Moves the market one minute on (until its close) and pushes the quotes
   // of the client's last quote request; false without one.
   bool SendPush(int client);

@@ -398,7 +398,7 @@ void CENtrust::OnCodeSelected(int index) {
   maxQuantity_->clear();
   price_->clear();
   quantity_->clear();
-  panel_->Clear();
+  ClearQuote();
   security_ = index;
   RecomputeDecimals();
   const shell::SecurityEntry* entry = Security();
@@ -438,6 +438,11 @@ void CENtrust::LoadQuote() {
   quoteSerial_ = serial == quotesite::CHqSiteSession::kRequestFailed ? -1 : serial;
 }
 
+void CENtrust::ClearQuote() {
+  panel_->Clear();
+  quoted_ = false;
+}
+
 void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
   if (packet == nullptr || Security() == nullptr) return;
   if (platform::LoadLE<uint16_t>(packet + quotesite::kBodySerialOffset) != quoteSerial_) return;
@@ -447,7 +452,15 @@ void CENtrust::OnQuote(uint32_t message, const uint8_t* packet) {
     // Checked by the session: the records its count announces are there.
     if (platform::LoadLE<int16_t>(packet + quotesite::kAnswerHeadSize) < 1) return;
     panel_->ShowQuote({packet + quotesite::kQuoteRecordOffset, quotesite::kQuoteRecordSize});
-    if (kind_.quoteFillsPrice && price_->hasFocus()) FillDefaultPrice();
+    // A box entered before the chosen code's first quote came found no
+    // default price in the panel: that quote brings it. Only an empty box
+    // takes it, and the ticket keeps the customer's figure, so a price
+    // typed or stepped meanwhile stays. A page whose box takes an answered
+    // price (the warrant's) takes none from the quote.
+    const bool first = !quoted_;
+    quoted_ = true;
+    const bool takesDefault = ticket_.Kind().WhenLargest() != orders::LargestAsk::kPriceEntered;
+    if ((kind_.quoteFillsPrice || (first && takesDefault)) && price_->hasFocus()) FillDefaultPrice();
     return;
   }
   if (message != quotesite::WM_HQ_QUOTE_PUSH || kind != quotesite::TQ_QUOTE_PUSH) return;
@@ -469,7 +482,7 @@ void CENtrust::OnStockListReady(platform::WPARAM wParam) {
     RematchCode();
   } else if (wParam == 1) {
     security_ = -1;
-    panel_->Clear();
+    ClearQuote();
     code_->setEditText(QString());
     price_->clear();
     maxQuantity_->clear();
@@ -572,7 +585,7 @@ void CENtrust::FillDefaultPrice() {
 
 void CENtrust::RematchCode() {
   security_ = -1;
-  panel_->Clear();
+  ClearQuote();
   code_->MatchCode();
 }
 
@@ -756,7 +769,7 @@ void CENtrust::OnClear() {
   ClearEntryFields();
   quoteSerial_ = -1;
   security_ = -1;
-  panel_->Clear();
+  ClearQuote();
   ShowSideData();
   code_->setFocus();
 }

@@ -70,9 +70,10 @@ struct OrderPageKind {
   // A new stock list looks the typed code up again (else the choice is
   // dropped).
   bool rematchesNewList = false;
-  // A quote answer fills the default price into the focused, empty price
-  // box: the double click on a position focuses the box before the
-  // position's quote has come.
+  // Every quote answer fills the default price into the focused, empty
+  // price box: the double click on a position focuses the box before the
+  // position's quote has come. Without it only the chosen code's first
+  // quote does, for a box entered before that quote came.
   bool quoteFillsPrice = false;
   bool blackTitle = false;  // the title in black, not in the side's colour
   // The decimals of every price of the page; 0: those of the security.
@@ -184,6 +185,8 @@ class CENtrust : public CFramePage {
   // A whole code the market does not list: a tip under the code box says so.
   void SayUnknownCode();
   void LoadQuote();
+  // Empties the quote panel for another security, or none.
+  void ClearQuote();
   void RecomputeDecimals();
   // The entry of the security table, or null outside it.
   const shell::SecurityEntry* Security() const;
@@ -221,6 +224,8 @@ class CENtrust : public CFramePage {
 
   int security_ = -1;
   int quoteSerial_ = -1;
+  // A quote answer came for the chosen security.
+  bool quoted_ = false;
   int decimals_ = 3;
   int lastQuantity_ = 0;
   bool resultView_ = false;
