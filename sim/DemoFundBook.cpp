@@ -47,6 +47,11 @@ const DemoFundCompany* CompanyOf(int32_t registrarNo) {
   return nullptr;
 }
 
+// A fund company keeps its funds at its own registrar.
+bool OfOneCompany(const DemoFund& one, const DemoFund& other) {
+  return one.registrarNo == other.registrarNo && std::string_view(one.company) == other.company;
+}
+
 // One part with all the rows, or the empty result when there are none.
 template <typename Row>
 Bytes AllRows(const Bytes& request, const std::vector<Row>& rows) {
@@ -535,16 +540,21 @@ Bytes DemoFundBook::Business(const Bytes& request, DemoLedger& ledger) {
     held->dividendMode = RequestFieldValue<char>(request, trade::kDividendModeField);
     return Taken(request, *fund, 0, "分红设置", 0, 0, "");
   }
+  if (sub != 'b' && sub != 'd') return RefusalAnswer(request, kUnknownFundText);
+  // A conversion goes into another fund of the same company.
+  const DemoFund* target = nullptr;
+  if (sub == 'd') {
+    target = FundByProduct(RequestFieldValue<int32_t>(request, trade::kTargetProductField));
+    if (target == nullptr) return RefusalAnswer(request, kUnknownTargetText);
+    if (target->productId == fund->productId) return RefusalAnswer(request, kSameTargetFundText);
+    if (!OfOneCompany(*fund, *target)) return RefusalAnswer(request, kOtherCompanyTargetText);
+  }
   const double shares = RequestFieldValue<double>(request, trade::kSharesField);
   if (!HundredthsAmount(shares, kDoubleRecordLimit)) return RefusalAnswer(request, kBadFundAmountText);
   if (held == nullptr || shares > held->available) return RefusalAnswer(request, kNotEnoughSharesText);
-  const DemoFund* target = sub == 'd' ? FundByProduct(RequestFieldValue<int32_t>(request, trade::kTargetProductField)) : nullptr;
-  if (sub == 'd' && (target == nullptr || target->registrarNo != fund->registrarNo)) {
-    return RefusalAnswer(request, kUnknownFundText);
-  }
-  if (sub != 'b' && sub != 'd') return RefusalAnswer(request, kUnknownFundText);
-  // The shares are held until the order is confirmed or cancelled.
+  // The shares are held, frozen, until the order is confirmed or cancelled.
   held->available -= shares;
+  held->frozen += shares;
   if (target == nullptr) return Taken(request, *fund, 0, "基金赎回", -shares, 0, "");
   return Taken(request, *fund, 0, "基金转换", -shares, shares * fund->nav / target->nav, target->code);
 }
@@ -562,10 +572,12 @@ void DemoFundBook::Confirm(DemoLedger& ledger, std::chrono::steady_clock::time_p
     if (order.frozenCash > 0) ledger.Settle(-order.frozenCash, business.c_str(), true);
     if (order.shares > 0) AddShares(*fund, order.shares);
     if (order.shares < 0) {
-      // What the order held leaves the holding; only the count of shares
-      // falls, as available shares fell when it was taken.
-      AddShares(*fund, order.shares);
-      ShareOf(fund->code)->available -= order.shares;
+      // What the order held leaves the holding: its count and its frozen
+      // shares fall, as its available shares fell when it was taken.
+      trade::FundShareRow& held = *ShareOf(fund->code);
+      held.quantity += order.shares;
+      held.frozen += order.shares;
+      held.marketValue = held.quantity * fund->nav;
       if (target == nullptr) {
         amount = -order.shares * fund->nav;
         ledger.Settle(amount, business.c_str(), false);
@@ -658,7 +670,10 @@ Bytes DemoFundBook::Cancel(const Bytes& request, DemoLedger& ledger) {
     // redemption's or conversion's shares.
     ledger.Unfreeze(order.frozenCash);
     trade::FundShareRow* held = order.shares < 0 ? ShareOf(std::string(trade::FieldView(order.row.fundCode))) : nullptr;
-    if (held != nullptr) held->available -= order.shares;
+    if (held != nullptr) {
+      held->available -= order.shares;
+      held->frozen += order.shares;
+    }
     return AnswerFor(request);
   }
   return RefusalAnswer(request, kFundNotCancellableText);

@@ -5,10 +5,12 @@
 // their electronic contracts and pages. An order is taken as the
 // registrar takes it: a subscription or purchase holds its cash in the
 // customer's ledger (sim/DemoLedger.h), a redemption or conversion its
-// shares, and the order stays cancellable, which gives them back, until it
-// is confirmed. Confirmation moves the money and the shares (a purchase
-// buys shares at the fund's value, a redemption sells them for cash) and
-// writes the fund deal.
+// shares (they leave the fund's available shares for its frozen ones),
+// and the order stays cancellable, which gives them back, until it is
+// confirmed. Confirmation moves the money and the shares (a purchase buys
+// shares at the fund's value, a redemption sells them for cash, a
+// conversion moves them into another fund of the same company at the two
+// funds' values) and writes the fund deal.
 #pragma once
 
 #include <chrono>
@@ -30,6 +32,11 @@ inline constexpr const char* kUnknownFundText = "基金代码不存在!";
 inline constexpr const char* kNotInIssueText = "该基金不在认购期!";
 inline constexpr const char* kBadFundAmountText = "委托金额或份额不合法!";
 inline constexpr const char* kNotEnoughSharesText = "可用份额不足!";
+// A conversion goes into another fund of the same fund company, one the
+// demo funds know.
+inline constexpr const char* kSameTargetFundText = "转入基金不能与转出基金相同";
+inline constexpr const char* kOtherCompanyTargetText = "转入基金与转出基金不属于同一基金公司";
+inline constexpr const char* kUnknownTargetText = "转入基金代码不存在!";
 inline constexpr const char* kFundNotCancellableText = "该委托已不能撤单!";
 inline constexpr const char* kPastEndDateText = "到期日期必须大于当前日期";
 inline constexpr const char* kUnknownPlanText = "协议不存在!";

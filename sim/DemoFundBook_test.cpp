@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 
 #include "common/trade/FieldList.h"
 #include "common/trade/FundRequests.h"
@@ -71,6 +72,41 @@ class DemoFundBookTest : public ::testing::Test {
       if (FieldView(row.fundCode) == code) return row.quantity;
     }
     return 0;
+  }
+
+  // A fund's share row as the 'O' answer gives it: what it counts, what
+  // may still be ordered and what is held besides; zeros for a fund not
+  // held.
+  struct Held {
+    double quantity, available, frozen;
+    bool operator==(const Held&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Held& held) {
+      return out << "{" << held.quantity << ", " << held.available << ", " << held.frozen << "}";
+    }
+  };
+  Held HeldOf(const std::string& code) {
+    for (const auto& row : Rows<trade::FundShareRow>(kTradeFundShares)) {
+      if (FieldView(row.fundCode) == code) return {row.quantity, row.available, row.frozen};
+    }
+    return {0, 0, 0};
+  }
+  // Every row holds what it counts: available and frozen together.
+  void ExpectEveryShareAddsUp() {
+    for (const auto& row : Rows<trade::FundShareRow>(kTradeFundShares)) {
+      EXPECT_EQ(row.available + row.frozen, row.quantity) << FieldView(row.fundCode);
+    }
+  }
+  size_t FundDeals() {
+    size_t rows = 0;
+    for (const Bytes& part : Ask(BytesOf(*trade::FundDateRangeRequest(kTradeFundDeals, customer_.fundAccount, 0, 0)))) {
+      rows += TradeAnswer(part).RowCount(sizeof(trade::FundDealRow));
+    }
+    return rows;
+  }
+  // The customer's account and fund book as the gateway starts them.
+  void Restart() {
+    ledger_ = DemoLedger{customer_, LocalDay()};
+    book_ = DemoFundBook{customer_, LocalDay()};
   }
 
   void ConfirmAll() { book_.Confirm(ledger_, std::chrono::steady_clock::time_point::max()); }
@@ -202,12 +238,131 @@ TEST_F(DemoFundBookTest, BusinessesMoveSharesOrAreRefused) {
       {"subscription outside the issue", Order(FundBusiness::Subscription, "519001", "100"), kNotInIssueText},
       {"registrar without an account", Order(FundBusiness::Purchase, "519005", "100"), kNoRegistrarAccountText},
       {"more than the available shares", Order(FundBusiness::Redemption, "519001", "5001"), kNotEnoughSharesText},
-      {"conversion to another registrar", Order(FundBusiness::Conversion, "519001", "1", 123), kUnknownFundText},
+      {"conversion to another registrar", Order(FundBusiness::Conversion, "519001", "1", 123), kOtherCompanyTargetText},
       {"more than the funds", Order(FundBusiness::Purchase, "519001", "100000.01"), kBadFundAmountText},
   };
   for (const auto& c : refusals) EXPECT_EQ(Refusal(AskOne(c.request)), c.text) << c.why;
   ASSERT_TRUE(ledger_.Freeze(ledger_.Available() - 50));
   EXPECT_EQ(Refusal(AskOne(Order(FundBusiness::Purchase, "519001", "100"))), kNoFundsText) << "the cash held elsewhere";
+}
+
+// A conversion goes from one fund into another fund of the same company
+// that the gateway knows: into the fund itself, into a fund of another
+// company (another registrar, or a company of a like name) or into a
+// product that is none, it is refused, no share is held and nothing is
+// booked, now or when the registrar confirms the day's orders.
+TEST_F(DemoFundBookTest, AConversionGoesIntoAnotherKnownFundOfTheSameCompanyOnly) {
+  using trade::FundBusiness;
+  // The conversion with the target's product id put into the request as it comes.
+  const auto conversion = [&](const char* code, int32_t target) {
+    Bytes request = Order(FundBusiness::Conversion, code, "100", 1002);
+    std::memcpy(request.data() + 76, &target, sizeof target);
+    return request;
+  };
+  const struct {
+    const char* why;
+    const char* code;
+    int32_t target;
+    const char* refusal;
+  } cases[] = {
+      {"519002 into itself", "519002", 1002, kSameTargetFundText},
+      {"519001 into itself", "519001", 1001, kSameTargetFundText},
+      {"into the fund of another registrar", "519001", 123, kOtherCompanyTargetText},
+      {"into the fund of another company of a like name", "519002", 1005, kOtherCompanyTargetText},
+      {"into a product the gateway does not know", "519001", 9999, kUnknownTargetText},
+      {"into no product", "519001", 0, kUnknownTargetText},
+      {"into a product id below 0", "519002", -1002, kUnknownTargetText},
+  };
+  const auto shares = Rows<trade::FundShareRow>(kTradeFundShares);
+  const auto sameShares = [&] {
+    const auto now = Rows<trade::FundShareRow>(kTradeFundShares);
+    if (now.size() != shares.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (std::memcmp(&now[i], &shares[i], sizeof now[i]) != 0) return false;
+    }
+    return true;
+  };
+  const double cash = ledger_.Available();
+  const size_t orders = FundOrders().size();
+  const size_t deals = FundDeals();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(Refusal(AskOne(conversion(c.code, c.target))), c.refusal);
+    EXPECT_EQ(FundOrders().size(), orders) << "nothing booked";
+    EXPECT_TRUE(sameShares()) << "no share held";
+    EXPECT_EQ(ledger_.Available(), cash);
+  }
+  ConfirmAll();
+  EXPECT_EQ(FundDeals(), deals) << "nothing to confirm";
+  EXPECT_TRUE(sameShares()) << "no share moved";
+  EXPECT_EQ(ledger_.Available(), cash);
+}
+
+// A redemption or conversion holds its shares while it waits for the
+// registrar: the fund's row counts them in its frozen shares as it takes
+// them from its available ones, besides the 2000 shares of 519001 the demo
+// starts with frozen. Confirmed, the held shares leave the fund (and a
+// conversion's go into its target at the two funds' values); cancelled,
+// they are available again.
+TEST_F(DemoFundBookTest, AnOrderHoldsItsSharesFrozenUntilItIsConfirmedOrCancelled) {
+  using trade::FundBusiness;
+  const struct {
+    const char* why;
+    FundBusiness business;
+    const char* code;
+    const char* shares;
+    int32_t target;       // conversion: the target's product id
+    bool confirmed;       // or cancelled
+    Held taken, after;    // the fund's row once the order is taken, and once it is confirmed or cancelled
+    const char* targetCode;
+    Held targetAfter;     // the target's row at the end
+  } cases[] = {
+      {"a conversion confirmed", FundBusiness::Conversion, "519001", "100", 1002, true,
+       {10000, 7900, 2100}, {9900, 7900, 2000}, "519002", {5125, 5125, 0}},
+      {"a conversion cancelled", FundBusiness::Conversion, "519001", "100", 1002, false,
+       {10000, 7900, 2100}, {10000, 8000, 2000}, "519002", {5000, 5000, 0}},
+      {"a conversion of a fund without frozen shares, confirmed", FundBusiness::Conversion, "519002", "1000", 1001,
+       true, {5000, 4000, 1000}, {4000, 4000, 0}, "519001", {10800, 8800, 2000}},
+      {"a conversion into a managed plan of the company, cancelled", FundBusiness::Conversion, "519002", "1000", 3001,
+       false, {5000, 4000, 1000}, {5000, 5000, 0}, "JH0001", {0, 0, 0}},
+      {"a redemption confirmed", FundBusiness::Redemption, "519001", "300", 0, true,
+       {10000, 7700, 2300}, {9700, 7700, 2000}, "", {}},
+      {"a redemption cancelled", FundBusiness::Redemption, "519001", "300", 0, false,
+       {10000, 7700, 2300}, {10000, 8000, 2000}, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Restart();
+    const Held targetBefore = HeldOf(c.targetCode);
+    const size_t deals = FundDeals();
+    const Bytes answer = AskOne(Order(c.business, c.code, c.shares, c.target));
+    ASSERT_EQ(Refusal(answer), "");
+    trade::FundBusinessAnswer taken;
+    std::memcpy(&taken, answer.data(), sizeof taken);
+    EXPECT_EQ(HeldOf(c.code), c.taken);
+    if (*c.targetCode != '\0') {
+      EXPECT_EQ(HeldOf(c.targetCode), targetBefore) << "the target waits for the registrar";
+    }
+    ExpectEveryShareAddsUp();
+
+    const trade::FundOrderRow placed = FundOrders().back();
+    ASSERT_EQ(FieldView(taken.orderNumber), std::to_string(placed.orderNumber));
+    EXPECT_EQ(FieldView(placed.targetCode), c.targetCode);
+    if (c.confirmed) {
+      ConfirmAll();
+      EXPECT_EQ(StatusOf(placed.orderNumber), "已确认");
+    } else {
+      EXPECT_EQ(Refusal(AskOne(BytesOf(*trade::FundCancelRequest(placed, true)))), "");
+      EXPECT_EQ(StatusOf(placed.orderNumber), "已撤单");
+      ConfirmAll();  // a cancelled order is confirmed no more
+    }
+    EXPECT_EQ(HeldOf(c.code), c.after);
+    if (*c.targetCode != '\0') {
+      EXPECT_EQ(HeldOf(c.targetCode), c.targetAfter);
+    }
+    ExpectEveryShareAddsUp();
+    EXPECT_EQ(FundDeals(), deals + (c.confirmed ? 1 : 0));
+  }
 }
 
 // A subscription's or purchase's amount and a redemption's or
