@@ -162,6 +162,28 @@ bool FolderTakesWrites(std::string_view folder) {
   return !WriteFaultAt(path + "/") && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+namespace {
+
+// The device of the nearest part of `path` that exists.
+std::optional<dev_t> DeviceOf(std::string_view path) {
+  std::error_code error;
+  std::filesystem::path at = std::filesystem::absolute(ResolvePath(path), error);
+  if (error) return std::nullopt;
+  for (;;) {
+    struct stat info {};
+    if (stat(at.c_str(), &info) == 0) return info.st_dev;
+    if (!at.has_relative_path()) return std::nullopt;
+    at = at.parent_path();
+  }
+}
+
+}  // namespace
+
+bool OnOneFileSystem(std::string_view a, std::string_view b) {
+  const std::optional<dev_t> first = DeviceOf(a);
+  return first && first == DeviceOf(b);
+}
+
 std::optional<std::string> RelativePathBelow(std::string_view path) {
   if (path.empty()) return std::string();
   if (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string_view::npos) return std::nullopt;

@@ -71,6 +71,13 @@ const char* UpdateCopyRefusal(std::string_view programDir, std::string_view sour
 // folder asks this before it takes anything.
 bool FolderTakesWrites(std::string_view folder);
 
+// True when `a` and `b` lie on one file system, each taken at the nearest
+// part of it that exists (a file about to be made lies on its folder's).
+// A full or read-only file system refuses every write a start makes on it:
+// a start-up that met its refusal at one path and then at another tells
+// them as one failure. False when either cannot be found.
+bool OnOneFileSystem(std::string_view a, std::string_view b);
+
 // A path given by a list or an archive as a path below some folder ('/'
 // between its parts, empty parts dropped; "" for the folder itself), or
 // nothing when it is absolute, names a drive, holds a NUL or steps out

@@ -121,6 +121,17 @@ TEST(ProgramFolderTest, CreatesAndRemovesFolders) {
   EXPECT_TRUE(RemoveFolder(root + "/Data"));  // already gone
 }
 
+// Paths are taken at their nearest part that exists: a file or folder not
+// made yet lies on the file system of the folder it would be made in.
+TEST(ProgramFolderTest, TellsPathsOnOneFileSystem) {
+  const std::string root = hollis::test::MakeTempDir();
+  Touch(root + "/file");
+  EXPECT_TRUE(OnOneFileSystem(root + "/file", root));
+  EXPECT_TRUE(OnOneFileSystem(root + "/missing/folder/registry.sqlite", root + "/file"));
+  EXPECT_FALSE(OnOneFileSystem(root, "/proc/self")) << "the process file system is another";
+  EXPECT_FALSE(OnOneFileSystem("/proc/self/missing/file", root));
+}
+
 // A removal tells whether the file is gone: one found in another spelling
 // goes, a missing one counts as gone, and one the disk keeps (a folder in
 // its place, a refusing disk) is reported as left.

@@ -86,6 +86,7 @@ bool CClientApp::InitInstance() {
   if (!shell::ExtractSkinFiles(programFolder_)) platform::Trace("start: a skin picture could not be written\n");
   const shell::ServerListFile serverList = shell::PrepareServerList(programFolder_, shell::DefaultServerListText());
   m_strServerListPath = serverList.path;
+  if (serverList.unwritten) refusalTold_ = serverList.path;
   ReadTradeServerIni();
   ReadImClientOption();
   shell::ConvertOldRegistry();
@@ -156,12 +157,15 @@ void CClientApp::LoadSettings() {
 
 // The first run's settings were not stored (a full disk, a read-only
 // store): the user hears once that the settings cannot be stored, and the
-// start goes on. A store that could not be read was told already.
+// start goes on. A store that could not be read was told already, and so
+// was the refusal of a file system that holds the store too: the server
+// list it did not take was named, and that is the same failure.
 void CClientApp::TellStoreRefused() {
   platform::Trace("start: the first-run settings were not stored\n");
   if (storeFailureTold_) return;
-  shell::TellSaveFailed(nullptr);
   storeFailureTold_ = true;
+  if (!refusalTold_.empty() && platform::OnOneFileSystem(refusalTold_, platform::RegistryFilePath())) return;
+  shell::TellSaveFailed(nullptr);
 }
 
 // An earlier client still at its login dialog; with branches to offer,

@@ -117,6 +117,9 @@ class CClientApp : public QObject, public platform::MessageWindow, public CInsta
   std::string earlier_;
   // The start told that the store cannot be read or written.
   bool storeFailureTold_ = false;
+  // A file the start told it could not write (the server list); empty when
+  // none.
+  std::string refusalTold_;
 
   shell::SiteLists sites_;
   shell::TradeSettings trade_;

@@ -42,6 +42,7 @@ ServerListFile PrepareServerList(const std::string& programFolder, const std::st
   file.text = defaultText;
   if (!platform::WriteFileAtomically(file.path, defaultText.data(), defaultText.size())) {
     platform::MessageBox(platform::UnwrittenFileText(file.path), "提示", platform::MB_ICONWARNING);
+    file.unwritten = true;
   }
   return file;
 }

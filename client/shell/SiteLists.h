@@ -28,6 +28,7 @@ std::string DefaultServerListText();
 struct ServerListFile {
   std::string path;
   std::string text;  // in the ANSI code page
+  bool unwritten = false;  // the default copy could not be written, and a box said so
 };
 
 // The file's path and its text; the file is rewritten from the default

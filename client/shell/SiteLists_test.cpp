@@ -22,6 +22,7 @@ TEST(SiteLists, AMissingOrBrokenFileIsRewrittenFromTheDefaultCopy) {
     EXPECT_EQ(file.text, defaults);
     EXPECT_EQ(hollis::test::ReadFile(folder + "/服务器.dat"), defaults);
     EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(file.unwritten);
   }
 }
 
@@ -56,6 +57,7 @@ TEST(SiteLists, AFolderThatTakesNoFileIsReportedAndTheDefaultCopyServes) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + folder + "/服务器.dat!");
   EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+  EXPECT_TRUE(file.unwritten);
   SiteLists lists;
   LoadSiteLists(file.text, std::nullopt, lists);
   EXPECT_EQ(lists.branches.size(), 1u);

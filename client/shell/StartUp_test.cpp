@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/WriteFault.h"
 #include "testing/RefusingDisk.h"
@@ -233,9 +234,10 @@ TEST_F(StartUpTest, AStoreThatCannotBeReadIsToldAndTheStartGoesOn) {
 }
 
 // The first start on a full disk: the server list that could not be
-// written is told, then that the settings cannot be stored; the shared
-// count's file gets no disk space, so the count lives in the process, and
-// the start goes on to the login and the main window.
+// written is told, and nothing more: that the settings cannot be stored on
+// the same disk is the same failure. The shared count's file gets no disk
+// space, so the count lives in the process, and the start goes on to the
+// login and the main window.
 TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin) {
   platform::ScriptedMessageBoxes boxes;
   FakeWindows windows(platform::IDOK);
@@ -244,9 +246,8 @@ TEST_F(StartUpTest, AFirstStartOnAFullDiskCountsRefusalsAloneAndReachesTheLogin)
   ASSERT_TRUE(app.InitInstance());
   EXPECT_EQ(windows.logins, 1);
   EXPECT_NE(app.MainWindow(), nullptr);
-  ASSERT_EQ(boxes.Shown().size(), 2u);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + folder_ + "/" + kServerListFileName + "!");
-  EXPECT_EQ(boxes.Shown()[1].text, kSaveFailedText);
   EXPECT_EQ(app.Sites().branches.size(), 1u) << "the default list it was to write";
   EXPECT_FALSE(app.FailedLogins().IsShared());
   EXPECT_EQ(app.FailedLogins().Increment(), 1u);
@@ -262,10 +263,11 @@ constexpr char kProgramOnItsDisk[] = "HOLLIS_TEST_PROGRAM_ON_ITS_DISK";
 // store's log beside it: a full disk (a small tmpfs, filled up) and a
 // read-only one, with the program folder elsewhere and on the same disk.
 // The test runs again in a mount namespace of its own that holds that disk
-// (skipped where none can be made). A server list that could not be
-// written is named and its default list offered at the login; one box says
-// that the settings cannot be stored; the start goes on to the login and
-// the main window, and what was stored stays.
+// (skipped where none can be made). The disk's refusal is told in one box:
+// that the settings cannot be stored or, with the program folder on the
+// disk, the first refusal, the server list that could not be written,
+// whose default list is offered at the login. The start goes on to the
+// login and the main window, and what was stored stays.
 TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLogin) {
   if (const char* store = std::getenv(kStoreOnItsDisk)) {
     setenv("HOLLIS_REGISTRY", store, 1);
@@ -284,10 +286,8 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
     EXPECT_EQ(app.Sites().branches.size(), 1u);
     std::vector<std::string> told;
     for (const auto& box : boxes.Shown()) told.push_back(box.text);
-    std::vector<std::string> expected;
-    if (programOnDisk) expected.push_back("无法写入文件:" + folder + "/" + kServerListFileName + "!");
-    expected.push_back(kSaveFailedText);
-    EXPECT_EQ(told, expected);
+    EXPECT_EQ(told, std::vector<std::string>{programOnDisk ? "无法写入文件:" + folder + "/" + kServerListFileName + "!"
+                                                           : std::string(kSaveFailedText)});
     setenv("HOLLIS_REGISTRY", store, 1);
     EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
     EXPECT_TRUE(Raw(kJySvr1Key, "RunOnce").empty());
@@ -335,6 +335,23 @@ TEST_F(StartUpTest, AFirstStartOnAStoreThatTakesNoWriteSaysSoOnceAndReachesTheLo
   }
   EXPECT_EQ(Raw("Software\\Hollis\\Kept", "name"), "stored");
   setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+}
+
+// Two file systems that both refuse the first start's writes are two
+// failures, each told: the server list the program folder's did not take,
+// then the settings the store's did not.
+TEST_F(StartUpTest, AFirstStartToldByTwoFileSystemsTellsEachRefusal) {
+  const std::string folder = "/proc/self/no/program";  // the process file system takes no file
+  ASSERT_FALSE(platform::OnOneFileSystem(folder, platform::RegistryFilePath()));
+  platform::ScriptedMessageBoxes boxes;
+  FakeWindows windows(platform::IDOK);
+  const platform::WriteFault full(platform::RegistryFilePath());
+  CClientApp app(folder, folder + "/client", {}, windows);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(windows.logins, 1);
+  std::vector<std::string> told;
+  for (const auto& box : boxes.Shown()) told.push_back(box.text);
+  EXPECT_EQ(told, (std::vector<std::string>{"无法写入文件:" + folder + "/" + kServerListFileName + "!", kSaveFailedText}));
 }
 
 // The settings the user's store holds: an earlier start's marks and the

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -391,6 +394,30 @@ TEST_F(QuillonTest, UnwritableFormulaFileEndsTheStart) {
   EXPECT_TRUE(app->StartFailed());
 }
 
+// A first start that every write of the program folder fails (a full
+// disk), with the store on that disk too or elsewhere: the refusal is told
+// once, by the box of the step that ends the start.
+TEST_F(QuillonTest, AFirstStartOnAFullDiskSaysOnceThatItCannotStart) {
+  for (const bool storeToo : {true, false}) {
+    SCOPED_TRACE(storeToo ? "the store on the full disk too" : "the store elsewhere");
+    setenv("HOLLIS_PROGRAM_DIR", hollis::test::MakeTempDir("program").c_str(), 1);
+    const std::string shared = platform::RegistryFilePath();
+    // A first start indeed: no store yet.
+    if (storeToo) setenv("HOLLIS_REGISTRY", (hollis::test::MakeTempDir("store") + "/registry.sqlite").c_str(), 1);
+    platform::ScriptedMessageBoxes boxes;
+    {
+      const platform::WriteFault full(storeToo ? std::string() : platform::ProgramFolder());
+      EXPECT_FALSE(Start());
+    }
+    setenv("HOLLIS_REGISTRY", shared.c_str(), 1);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, storeToo ? "读取注册表失败!\n程序无法启动!" : "解出资源中的公式相关文件出错!\n程序无法启动!");
+    EXPECT_TRUE(app->StartFailed());
+    EXPECT_FALSE(Exists(ProgramFile("服务器.dat")));
+    app.reset();
+  }
+}
+
 // The program itself: any command line but "-n" or "/n" ends it at once,
 // after its install record, files and lists were written.
 TEST(QuillonProgram, OtherCommandLinesEndAtOnce) {
@@ -456,34 +483,72 @@ std::vector<std::string> TracedBoxes(const std::string& trace) {
   return boxes;
 }
 
-// The first start in a program folder on a full disk (a 512 KiB tmpfs of
-// a mount namespace of the test's own, filled up): each file it could not
-// write is named, the last box says the program cannot start, and the
-// program ends with a failure status.
-TEST(QuillonProgram, AFirstStartOnAFullProgramFolderSaysItCannotStart) {
-  const std::string disk = hollis::test::MakeTempDir("full") + "/program";
-  std::filesystem::create_directories(disk);
-  const QStringList mount = {"-Urm", "sh", "-c", "mount -t tmpfs -o size=512k tmpfs \"$0\"", QString::fromStdString(disk)};
-  if (QProcess::execute("unshare", mount) != 0) GTEST_SKIP() << "no mount namespace of our own";
-  platform::RegKey list;
-  ASSERT_EQ(list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+// A run of the program offscreen: its exit code and its traces.
+struct ProgramRun {
+  int exitCode = -1;
+  std::string trace;
+};
+
+// The program's first start (-n) with its program folder on `disk`, made
+// over the fresh folder `folder` in a mount namespace of the test's own,
+// and its registry store at `store`; nothing where no such disk can be
+// made here.
+std::optional<ProgramRun> RunFirstStartOnDisk(const hollis::test::RefusingDisk& disk, const std::string& folder,
+                                              const std::string& store) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("HOLLIS_PROGRAM_DIR", QString::fromStdString(disk));
+  environment.insert("HOLLIS_PROGRAM_DIR", QString::fromStdString(folder));
+  environment.insert("HOLLIS_REGISTRY", QString::fromStdString(store));
   environment.insert("HOLLIS_TRACE", "1");
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::MergedChannels);
-  const QString script = QStringLiteral(
-      "mount -t tmpfs -o size=512k tmpfs \"$0\" && { dd if=/dev/zero of=\"$0/fill\" bs=4k 2>/dev/null; exec \"$1\" -n; }");
-  program.start("unshare", {"-Urm", "sh", "-c", script, QString::fromStdString(disk), HOLLIS_QUILLON_PROGRAM});
-  ASSERT_TRUE(program.waitForFinished(kWaitMs * hollis::test::kWaitStretch)) << "the program runs on";
-  const std::string trace = program.readAll().toStdString();
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 1) << trace;
-  const std::vector<std::string> boxes = TracedBoxes(trace);
-  ASSERT_EQ(boxes.size(), 3u) << trace;
-  EXPECT_NE(boxes[0].find("无法写入文件:" + disk + "/uires/login!"), std::string::npos) << boxes[0];
-  EXPECT_EQ(boxes[1], "无法写入文件:" + disk + "/服务器.dat!");
-  EXPECT_EQ(boxes[2], "解出资源中的公式相关文件出错!\n程序无法启动!");
+  const std::string script = std::string(disk.mount) + " || exit 77; exec \"$2\" -n";
+  const std::string nothing = hollis::test::MakeTempDir("nothing");
+  program.start("unshare", {"-Urm", "sh", "-c", QString::fromStdString(script), QString::fromStdString(folder),
+                            QString::fromStdString(nothing), HOLLIS_QUILLON_PROGRAM});
+  if (!program.waitForFinished(kWaitMs * hollis::test::kWaitStretch)) {
+    ADD_FAILURE() << "the program runs on";
+    program.kill();
+    program.waitForFinished();
+  }
+  ProgramRun run{program.exitCode(), program.readAll().toStdString()};
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << run.trace;
+  if (run.exitCode == 77) return std::nullopt;
+  return run;
+}
+
+// The first start in a program folder on a disk that takes no write (a
+// 512 KiB tmpfs filled up, a folder bound over itself read-only), with the
+// user's store elsewhere and with no store yet on that disk: the disk's
+// refusal is one failure, told once, by the box that says the program
+// cannot start (that of the step that ended the start: the store that
+// cannot be made there, else the formula file); the files it could not
+// write are only traced. The program ends with a failure status, and the
+// user's store keeps what it held.
+TEST(QuillonProgram, AFirstStartOnADiskThatTakesNoWriteSaysOnceThatItCannotStart) {
+  if (platform::RunProgram("unshare", {"-Urm", "true"}) != 0) GTEST_SKIP() << "no mount namespace of our own";
+  platform::RegKey list;
+  ASSERT_EQ(list.Create(platform::RegRoot::CurrentUser, "Software\\Hollis"), platform::kRegSuccess);
+  ASSERT_EQ(list.SetStringValue("Kept", "stored"), platform::kRegSuccess);
+  for (const hollis::test::RefusingDisk* disk : {&hollis::test::kFullDisk, &hollis::test::kReadOnlyDisk}) {
+    for (const bool storeOnDisk : {false, true}) {
+      SCOPED_TRACE(std::string(disk->name) + (storeOnDisk ? ", no store yet, on that disk" : ", the store elsewhere"));
+      const std::string folder = hollis::test::MakeTempDir(disk->name);
+      const std::string store = storeOnDisk ? folder + "/registry.sqlite" : platform::RegistryFilePath();
+      const std::optional<ProgramRun> run = RunFirstStartOnDisk(*disk, folder, store);
+      if (!run) GTEST_SKIP() << "no " << disk->name << " disk of our own";
+      EXPECT_EQ(run->exitCode, 1) << run->trace;
+      EXPECT_EQ(TracedBoxes(run->trace),
+                std::vector<std::string>{storeOnDisk ? "读取注册表失败!\n程序无法启动!"
+                                                     : "解出资源中的公式相关文件出错!\n程序无法启动!"})
+          << run->trace;
+      EXPECT_NE(run->trace.find("无法写入文件:" + folder + "/uires/login!"), std::string::npos) << run->trace;
+      EXPECT_NE(run->trace.find("无法写入文件:" + folder + "/服务器.dat!"), std::string::npos) << run->trace;
+      EXPECT_TRUE(hollis::test::FolderEntries(folder).empty()) << "nothing left beside the disk";
+      std::string kept;
+      EXPECT_EQ(list.QueryStringValue("Kept", kept), platform::kRegSuccess);
+      EXPECT_EQ(kept, "stored");
+    }
+  }
 }

@@ -298,7 +298,9 @@ TEST_F(ChromeTest, TabClickSelectsTheTabAndOpensItsPage) {
 }
 
 TEST(SkinnedMainFrame, ShowsTheCaptionMenuBarAndTabs) {
-  shell::ExtractUiFiles(shell::BuiltInResources{}, Folder());
+  shell::StartNotices notices;
+  shell::ExtractUiFiles(shell::BuiltInResources{}, Folder(), notices);
+  notices.Show();
   WriteFile(Folder() + "/config/tab.ini", platform::Utf8ToAnsi("[tab1]\nname=资讯\nurl=http://x/\n"));
   hollis::test::BuiltinScheme scheme;
   shell::CMainFrame frame(Folder(), shell::QuoteLinkSettings{}, scheme);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fstream>
+#include <vector>
 
 #include "quillon/shell/TradeEntryList.h"
 #include "platform/AtomicFile.h"
@@ -46,30 +47,33 @@ Extraction ExtractResourceToFile(const ProgramResources& resources, std::string_
                                                                              : Extraction::kNotWritten;
 }
 
-void ExtractUiFiles(const ProgramResources& resources, const std::string& programFolder) {
+void ExtractUiFiles(const ProgramResources& resources, const std::string& programFolder, StartNotices& notices) {
   std::string unwritten;
+  std::vector<std::string> refused;
   for (const UiFileEntry& entry : kUiFiles) {
     const std::string folder = *entry.folder ? JoinPath(programFolder, entry.folder) : programFolder;
     if (*entry.folder) platform::CreateFolders(folder);
     if (ExtractResourceToFile(resources, entry.type, entry.id, folder, entry.name, false) == Extraction::kNotWritten) {
       if (!unwritten.empty()) unwritten += "\n";
-      unwritten += platform::UnwrittenFileText(JoinPath(folder, entry.name));
+      refused.push_back(JoinPath(folder, entry.name));
+      unwritten += platform::UnwrittenFileText(refused.back());
     }
   }
-  if (!unwritten.empty()) platform::MessageBox(unwritten, {}, platform::MB_ICONERROR);
+  if (!unwritten.empty()) notices.HoldRefusal({nullptr, unwritten, {}, platform::MB_ICONERROR}, std::move(refused));
 }
 
 std::string GetUiResPath(const std::string& programFolder, std::string_view name) {
   return JoinPath(JoinPath(programFolder, kUiResFolder), name);
 }
 
-std::string CreateServerListFile(const ProgramResources& resources, const std::string& programFolder) {
+std::string CreateServerListFile(const ProgramResources& resources, const std::string& programFolder,
+                                 StartNotices& notices) {
   const std::string path = JoinPath(programFolder, kServerListFileName);
   if (ExtractResourceToFile(resources, "FILE", 267, programFolder, kServerListFileName, false) ==
       Extraction::kNotWritten) {
-    platform::MessageBox(platform::UnwrittenFileText(path), {}, platform::MB_ICONERROR);
+    notices.HoldRefusal({nullptr, platform::UnwrittenFileText(path), {}, platform::MB_ICONERROR}, {path});
   } else if (!CanRead(path)) {
-    platform::MessageBox(kMissingServerList, "提示");
+    notices.Hold({nullptr, kMissingServerList, "提示", platform::MB_OK});
   }
   return path;
 }

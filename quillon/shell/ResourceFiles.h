@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "quillon/shell/StartNotices.h"
+
 namespace shell {
 
 // The program's built-in resources, by type and number ("FILE" 282).
@@ -55,18 +57,21 @@ enum class Extraction {
                                                const std::string& folder, const std::string& name, bool overwrite);
 
 // Writes each of kUiFiles that is missing, creating its subfolder. Files
-// that could not be written are named in one message ("无法写入文件:...!");
-// a resource the program lacks is simply left out.
-void ExtractUiFiles(const ProgramResources& resources, const std::string& programFolder);
+// that could not be written are named in one message ("无法写入文件:...!"),
+// held in `notices` as their file system's refusal; a resource the program
+// lacks is simply left out.
+void ExtractUiFiles(const ProgramResources& resources, const std::string& programFolder, StartNotices& notices);
 
 // program folder/uires/name
 std::string GetUiResPath(const std::string& programFolder, std::string_view name);
 
 // The path of 服务器.dat in the program folder, written from resource
 // "FILE" 267 when missing (an existing file is never overwritten). When it
-// could not be written, the message "无法写入文件:<path>!" is shown; when it
-// still cannot be read otherwise, "在程序的运行目录下没有找到"服务器.dat"文件"
-// titled "提示". Start-up goes on either way.
-std::string CreateServerListFile(const ProgramResources& resources, const std::string& programFolder);
+// could not be written, the message "无法写入文件:<path>!" is held in
+// `notices` as its file system's refusal; when it still cannot be read
+// otherwise, "在程序的运行目录下没有找到"服务器.dat"文件" titled "提示".
+// Start-up goes on either way.
+std::string CreateServerListFile(const ProgramResources& resources, const std::string& programFolder,
+                                 StartNotices& notices);
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "quillon/shell/TradeEntryList.h"
 #include "platform/CodePage.h"
@@ -24,6 +25,7 @@
 #include "quillon/shell/DataStamp.h"
 #include "quillon/shell/InstallRecord.h"
 #include "quillon/shell/ResourceFiles.h"
+#include "quillon/shell/StartNotices.h"
 #include "quillon/shell/StartupSettings.h"
 #include "testing/TestSupport.h"
 
@@ -88,17 +90,19 @@ TEST(ResourceFiles, WritesMissingFilesAndKeepsExistingOnes) {
   resources.files["FILE/267"] = platform::Utf8ToAnsi("[交易入口]\r\nA=h:1\r\n");
   const std::string folder = MakeTempDir("program");
   WriteFile(folder + "/uires/login", "kept");
-  shell::ExtractUiFiles(resources, folder);
+  platform::ScriptedMessageBoxes boxes;
+  shell::StartNotices notices;
+  shell::ExtractUiFiles(resources, folder, notices);
   EXPECT_EQ(ReadFile(folder + "/uires/maintitle"), "caption picture");
   EXPECT_EQ(ReadFile(folder + "/uires/login"), "kept");
   EXPECT_EQ(ReadFile(folder + "/uires/set"), "");  // no such resource
 
-  platform::ScriptedMessageBoxes boxes;
-  const std::string list = shell::CreateServerListFile(resources, folder);
+  const std::string list = shell::CreateServerListFile(resources, folder, notices);
   EXPECT_EQ(ReadFile(list), resources.files["FILE/267"]);
   WriteFile(list, "changed by the user");
-  shell::CreateServerListFile(resources, folder);
+  shell::CreateServerListFile(resources, folder, notices);
   EXPECT_EQ(ReadFile(list), "changed by the user");
+  notices.Show();
   EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -115,7 +119,8 @@ TEST(ResourceFiles, FailedExtractionIsReported) {
 }
 
 // The first start in a full program folder names the files it could not
-// write, rather than saying the server list is missing.
+// write, rather than saying the server list is missing: the pictures in one
+// box, and the server list, which the same full disk refused, in none.
 TEST(ResourceFiles, FilesAFullFolderDoesNotTakeAreNamed) {
   TableResources resources;
   resources.files["FILE/282"] = "caption picture";
@@ -125,24 +130,65 @@ TEST(ResourceFiles, FilesAFullFolderDoesNotTakeAreNamed) {
   const std::string folder = MakeTempDir("program");
   WriteFile(folder + "/pri.dat", "kept");
   platform::ScriptedMessageBoxes boxes;
+  shell::StartNotices notices;
   {
     const platform::WriteFault full(folder);
-    shell::ExtractUiFiles(resources, folder);
-    shell::CreateServerListFile(resources, folder);
+    shell::ExtractUiFiles(resources, folder, notices);
+    shell::CreateServerListFile(resources, folder, notices);
   }
-  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_TRUE(boxes.Shown().empty()) << "held until the start knows how it goes on";
+  notices.Show();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
   // The missing pictures in one box; the kept key file and the pictures
   // the program has no resource for are not named.
   EXPECT_EQ(boxes.Shown()[0].text, "无法写入文件:" + folder + "/uires/maintitle!\n无法写入文件:" + folder +
                                        "/uires/login!");
-  EXPECT_EQ(boxes.Shown()[1].text, "无法写入文件:" + folder + "/服务器.dat!");
   EXPECT_EQ(ReadFile(folder + "/pri.dat"), "kept");
+}
+
+// The start's boxes come in the order they were held: each refusal once for
+// its file system, every other box always; a start that ends on a refusal
+// tells that file system's refusals with its own box only.
+TEST(StartNotices, OneBoxForTheRefusalOfOneFileSystem) {
+  const std::string folder = MakeTempDir("program");
+  const std::string elsewhere = "/proc/self/uires/login";  // another file system
+  const auto box = [](const std::string& text) { return platform::MessageBoxRequest{nullptr, text, {}, 0}; };
+  const auto texts = [](const platform::ScriptedMessageBoxes& boxes) {
+    std::vector<std::string> shown;
+    for (const auto& shownBox : boxes.Shown()) shown.push_back(shownBox.text);
+    return shown;
+  };
+  {
+    platform::ScriptedMessageBoxes boxes;
+    shell::StartNotices notices;
+    notices.HoldRefusal(box("pictures"), {folder + "/uires/login", folder + "/pri.dat"});
+    notices.Hold(box("missing list"));
+    notices.HoldRefusal(box("list"), {folder + "/服务器.dat"});
+    notices.HoldRefusal(box("elsewhere"), {elsewhere});
+    notices.HoldRefusal(box("both"), {folder + "/a", elsewhere + "2"});
+    notices.Show();
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"pictures", "missing list", "elsewhere"}));
+    notices.Show();
+    EXPECT_EQ(boxes.Shown().size(), 3u) << "shown once";
+  }
+  {
+    platform::ScriptedMessageBoxes boxes;
+    shell::StartNotices notices;
+    notices.HoldRefusal(box("pictures"), {folder + "/uires/login"});
+    notices.HoldRefusal(box("elsewhere"), {elsewhere, folder + "/b"});
+    notices.Hold(box("missing list"));
+    notices.EndsOnRefusal(folder + "/registry.sqlite");
+    notices.Show();
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"elsewhere", "missing list"}));
+  }
 }
 
 TEST(ResourceFiles, UnwritableFolderShowsTheMissingListBox) {
   TableResources resources;
   platform::ScriptedMessageBoxes boxes;
-  shell::CreateServerListFile(resources, MakeTempDir("program") + "/missing");
+  shell::StartNotices notices;
+  shell::CreateServerListFile(resources, MakeTempDir("program") + "/missing", notices);
+  notices.Show();
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "在程序的运行目录下没有找到\"服务器.dat\"文件");
   EXPECT_EQ(boxes.Shown()[0].caption, "提示");

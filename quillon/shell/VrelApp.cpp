@@ -44,9 +44,15 @@ bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
   // The record is written again at every start.
   if (!RegisterInstallation(modulePath_, kVersion)) platform::Trace("the installation was not recorded");
   if (!PrepareFiles()) return false;
-  if (!CheckCommandLine(arguments)) return false;
-  platform::CreateFolders(programFolder_ + "/" + platform::kConfigFolderName);
-  if (!Formuate::ExtractDefaultFormuFile(true)) return FailStart("解出资源中的公式相关文件出错!");
+  if (!CheckCommandLine(arguments)) {
+    notices_.Show();
+    return false;
+  }
+  const std::string configFolder = programFolder_ + "/" + platform::kConfigFolderName;
+  platform::CreateFolders(configFolder);
+  if (!Formuate::ExtractDefaultFormuFile(true)) return FailStart("解出资源中的公式相关文件出错!", configFolder);
+  // The last file step: what the program folder refused is told now.
+  notices_.Show();
   formulasLoaded_ = formulas_.GetFormuManage().LoadFile();
   scheme_.LoadCurrentScheme();
   scheme_.CacheChartColors();
@@ -55,8 +61,12 @@ bool CVrelApp::InitInstance(const std::vector<std::string>& arguments) {
   return true;
 }
 
-bool CVrelApp::FailStart(const std::string& reason) {
+bool CVrelApp::FailStart(const std::string& reason, const std::string& refused) {
   startFailed_ = true;
+  // A refusal that ends the start is told by its box alone, also where the
+  // file steps before met it; what they met otherwise comes first.
+  if (!refused.empty()) notices_.EndsOnRefusal(refused);
+  notices_.Show();
   // The step that failed and what it means, in one box: the last one of
   // the start.
   platform::MessageBox(reason.empty() ? kCannotStartText : reason + "\n" + kCannotStartText, "",
@@ -65,14 +75,16 @@ bool CVrelApp::FailStart(const std::string& reason) {
 }
 
 bool CVrelApp::PrepareFiles() {
-  ExtractUiFiles(resources_, programFolder_);
-  serverListPath_ = CreateServerListFile(resources_, programFolder_);
+  ExtractUiFiles(resources_, programFolder_, notices_);
+  serverListPath_ = CreateServerListFile(resources_, programFolder_, notices_);
   tradeEntries_ = LoadTradeEntries(serverListPath_, kTradeEntrySection);
   branches_ = LoadBranchList(serverListPath_, tradeEntries_);
   infoServers_ = LoadInfoServers(programFolder_);
   tradeServer_ = ReadTradeServer(programFolder_);
   CHqSrvRegKey sites;
-  if (sites.Open(false) != platform::kRegSuccess) return FailStart("读取注册表失败!");
+  // A store that cannot be opened on the file system that refused the
+  // files above (a full or read-only disk) is that one refusal again.
+  if (sites.Open(false) != platform::kRegSuccess) return FailStart("读取注册表失败!", platform::RegistryFilePath());
   if (sites.GetReadVipList() == 1) vip_ = RunVipTest();
   loginFlags_ = ReadQuoteLoginFlags(vip_);
   return true;

@@ -15,6 +15,7 @@
 #include "quillon/formutools/FormuToolDialogs.h"
 #include "quillon/shell/ProgramVersion.h"
 #include "quillon/shell/ResourceFiles.h"
+#include "quillon/shell/StartNotices.h"
 #include "quillon/shell/StartupSettings.h"
 #include "quillon/uikit/FontColor.h"
 
@@ -68,7 +69,10 @@ class CVrelApp {
   bool PrepareFiles();
   bool StartFrame();
   // Shows the reason (when given) with kCannotStartText and gives false.
-  bool FailStart(const std::string& reason);
+  // `refused`: a path whose file system's refusal of a write ends the
+  // start; the held boxes of the files that file system refused are not
+  // shown (one failure, one box). The other held boxes come first.
+  bool FailStart(const std::string& reason, const std::string& refused = {});
   // Brings the updater in the program folder up to date from the folder
   // "up" beside the file `updatePath` names, when that lies in the program
   // folder too, and starts it.
@@ -78,6 +82,8 @@ class CVrelApp {
   std::string programFolder_;
   std::string modulePath_;
   const ProgramResources& resources_;
+  // The boxes of the file steps, until the start knows how it goes on.
+  StartNotices notices_;
   std::string serverListPath_;
   std::vector<TradeEntryRecord> tradeEntries_;
   std::vector<BranchRecord> branches_;
