@@ -81,8 +81,8 @@ void CFundCodeCombo::OnSetFundTable(const CResultTable* table, Offered offered) 
     return;
   }
   for (size_t i = 0; i < table->GetSize(); ++i) {
+    if (!Offers(static_cast<int>(i))) continue;
     const trade::FundInfoRow row = *table->RowAt<trade::FundInfoRow>(i);
-    if (Trimmed(trade::FieldView(row.code)).empty() || (offered_ && !offered_(row))) continue;
     const std::string_view name = trade::FieldView(row.name);
     const std::string item = std::string(trade::FieldView(row.code)) + " " + std::string(name.substr(0, kNameBytes));
     addItem(QString::fromStdString(platform::AnsiToUtf8(item)), static_cast<int>(i));
