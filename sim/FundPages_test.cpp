@@ -302,6 +302,13 @@ TEST_F(FundBusinessTest, ChangingAConversionsSourceAsksForATargetItConvertsInto)
       EXPECT_EQ(target->currentText(), "");
     }
     EXPECT_EQ(Available().toStdString(), c.largest);
+    if (*c.targetLeft != '\0') {
+      // The page as the customer sees it: the new source, the target kept
+      // and the source's largest conversion beside them.
+      QImage image(page_->size(), QImage::Format_RGB32);
+      page_->render(&image);
+      ASSERT_TRUE(hollis::test::SaveScreenshot(image, "fund_conversion.png"));
+    }
 
     QTest::keyClicks(&Amount(), QStringLiteral("100"));
     platform::ScriptedMessageBoxes boxes({platform::IDNO});
