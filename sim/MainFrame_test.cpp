@@ -1258,8 +1258,11 @@ TEST_F(FundTreeTest, LateFundInformationKeepsWhatTheCustomerTyped) {
   sim->HoldAnswers(false);
   sim->ReleaseAnswers();
   ASSERT_TRUE(Settled());
-  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_FundInfo.GetSize() > 0; }, kWaitMs));
-  QCoreApplication::processEvents();
+  // Every page has taken the fund information once its code box lists the funds.
+  ASSERT_TRUE(platform::WaitUntil([&] {
+    return std::all_of(std::begin(kFundPageCases), std::end(kFundPageCases),
+                       [&](const FundPageCase& c) { return CodeBox(frame->Page(c.pageType))->count() > 0; });
+  }, kWaitMs));
   EXPECT_EQ(QApplication::focusWidget(), typing);
   for (const FundPageCase& c : kFundPageCases) {
     SCOPED_TRACE(c.item);
@@ -1302,8 +1305,8 @@ TEST_P(EarlyTypingTest, TheFundListFillingKeepsTheKeysInTheCodeBox) {
   sim->HoldAnswers(false);
   sim->ReleaseAnswers();
   ASSERT_TRUE(Settled());
-  ASSERT_TRUE(platform::WaitUntil([&] { return document.m_FundInfo.GetSize() > 0; }, kWaitMs));
-  QCoreApplication::processEvents();
+  // The page has taken the fund information once its code box lists the funds.
+  ASSERT_TRUE(platform::WaitUntil([&] { return code->count() > 0; }, kWaitMs));
   ASSERT_TRUE(code->isAncestorOf(QApplication::focusWidget()))
       << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
   QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.after));
