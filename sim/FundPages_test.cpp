@@ -119,6 +119,17 @@ class FundBusinessTest : public jysim::test::QueryPageSessionTest<FundFrame> {
     QTest::keyClick(box.lineEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box.lineEdit(), QString::fromLatin1(text));
   }
+  // The conversion page, active, with the source and then the target typed
+  // in; its target box.
+  funds::CFundCodeCombo* OpenConversion(const char* source, const char* target) {
+    Open(3);
+    page_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+    auto* box = dynamic_cast<funds::CFundCodeCombo*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
+    TypeInto(page_->CodeBox(), source);
+    if (box) TypeInto(*box, target);
+    return box;
+  }
   QString Available() const {
     return dynamic_cast<QLabel*>(platform::FindControl(page_.get(), funds::CFoundBuy::kAvailableId))->text();
   }
@@ -288,12 +299,8 @@ TEST_F(FundBusinessTest, ChangingAConversionsSourceAsksForATargetItConvertsInto)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::Printf("%s into %s, then %s", c.source, c.target, c.newSource));
-    Open(3);
-    page_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
-    auto* target = dynamic_cast<funds::CFundCodeCombo*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
-    TypeInto(page_->CodeBox(), c.source);
-    TypeInto(*target, c.target);
+    funds::CFundCodeCombo* target = OpenConversion(c.source, c.target);
+    ASSERT_NE(target, nullptr);
     ASSERT_TRUE(target->currentText().startsWith(QString::fromLatin1(c.target))) << target->currentText().toStdString();
     TypeInto(page_->CodeBox(), c.newSource);
     EXPECT_TRUE(page_->CodeBox().currentText().startsWith(QString::fromLatin1(c.newSource)));
@@ -325,24 +332,48 @@ TEST_F(FundBusinessTest, ChangingAConversionsSourceAsksForATargetItConvertsInto)
   EXPECT_TRUE(RequestsOf(kTradeFundSell).empty());
 }
 
-// A source typed back to no fund after the target was chosen: the page
-// says the target is not one the source converts into and sends nothing.
-TEST_F(FundBusinessTest, AConversionFromNoKnownFundIsToldAndNotSent) {
+// A conversion that cannot pass, as a customer comes to it: the page says
+// why, puts the focus in the box to choose again and sends nothing. A
+// source cut back to no fund after the target was chosen names the source;
+// a target typed that its box does not take (the source itself, another
+// company's fund) names the target.
+TEST_F(FundBusinessTest, AConversionThatCannotPassSaysWhyAndSendsNothing) {
   AskFrame(kTradeFundShares);
-  Open(3);
-  page_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(page_.get()));
-  auto* target = dynamic_cast<funds::CFundCodeCombo*>(platform::FindControl(page_.get(), funds::CFoundBuy::kTargetBoxId));
-  TypeInto(page_->CodeBox(), "519001");
-  TypeInto(*target, "519002");
-  TypeInto(page_->CodeBox(), "51900");
-  EXPECT_EQ(Available(), "") << "no fund, no shares to convert";
-  QTest::keyClicks(&Amount(), QStringLiteral("100"));
-  platform::ScriptedMessageBoxes boxes({platform::IDOK});
-  QTest::mouseClick(SubmitButton(), Qt::LeftButton);
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].text, "转入基金不是转出基金可以转换的基金，请重新选择转入代码。");
-  EXPECT_TRUE(target->isAncestorOf(QApplication::focusWidget()));
+  const struct {
+    const char* what;
+    const char* source;
+    const char* target;
+    bool cutSource;  // BackSpace at the end of the chosen source
+    const char* text;
+    bool focusSource;
+  } cases[] = {
+      {"the source cut back to no fund", "519001", "519002", true, "转出基金代码不存在，请重新选择转出代码。", true},
+      {"the source typed as its target", "519001", "519001", false, "转入基金不能与转出基金相同，请重新选择转入代码。", false},
+      {"another company's fund typed as the target", "519005", "JH0001", false,
+       "转入基金不是转出基金可以转换的基金，请重新选择转入代码。", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    funds::CFundCodeCombo* target = OpenConversion(c.source, c.target);
+    ASSERT_NE(target, nullptr);
+    if (c.cutSource) {
+      QTest::mouseClick(page_->CodeBox().lineEdit(), Qt::LeftButton);
+      QTest::keyClick(page_->CodeBox().lineEdit(), Qt::Key_End);
+      QTest::keyClick(page_->CodeBox().lineEdit(), Qt::Key_Backspace);
+      ASSERT_EQ(page_->CodeBox().currentText(), "51900");
+      EXPECT_EQ(Available(), "") << "no fund, no shares to convert";
+    } else {
+      EXPECT_TRUE(target->currentText().startsWith(QString::fromLatin1(c.target))) << "the typed code stays";
+    }
+    QTest::keyClicks(&Amount(), QStringLiteral("100"));
+    platform::ScriptedMessageBoxes boxes({platform::IDOK});
+    QTest::mouseClick(SubmitButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, c.text);
+    EXPECT_EQ(boxes.Shown()[0].caption, "提示");
+    QComboBox& focused = c.focusSource ? page_->CodeBox() : static_cast<QComboBox&>(*target);
+    EXPECT_TRUE(focused.isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == &focused);
+  }
   EXPECT_TRUE(RequestsOf(kTradeFundSell).empty());
 }
 

@@ -363,6 +363,10 @@ void CFoundBuy::SubmitOrder() {
       amount_->clear();
       amount_->setFocus();
       return;
+    case FundField::kSourceNotFund:
+      platform::MessageBox(this, FundFieldText(unfit), "提示", platform::MB_OK | platform::MB_ICONWARNING);
+      code_->setFocus();
+      return;
     case FundField::kTarget: target_->setFocus(); return;
     case FundField::kTargetIsSource:
     case FundField::kTargetNotOffered:

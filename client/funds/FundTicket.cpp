@@ -74,16 +74,20 @@ FundField CFundTicket::Check(const FundEntry& entry) const {
   if (entry.code.empty()) return FundField::kCode;
   if (kind_.amount && !trade::ParseFundAmount(entry.amountText)) return FundField::kAmount;
   if (!kind_.target) return FundField::kNone;
-  if (entry.targetCode.empty() || entry.targetProductId < 1) return FundField::kTarget;
+  // A source that is no known fund converts into none: no target can pass
+  // until the source is chosen again.
+  if (entry.productId < 1) return FundField::kSourceNotFund;
+  if (entry.targetCode.empty()) return FundField::kTarget;
   if (entry.targetCode == entry.code) return FundField::kTargetIsSource;
-  // A source that is no known fund converts into none.
-  if (entry.productId < 1 || entry.company != entry.targetCompany) return FundField::kTargetNotOffered;
+  // A code typed that the target box did not take is no fund it offers.
+  if (entry.targetProductId < 1 || entry.company != entry.targetCompany) return FundField::kTargetNotOffered;
   return FundField::kNone;
 }
 
 const char* FundFieldText(FundField field) {
   switch (field) {
-    case FundField::kTargetIsSource: return "转入代码与转出代码相同，请重新选择转入代码。";
+    case FundField::kSourceNotFund: return "转出基金代码不存在，请重新选择转出代码。";
+    case FundField::kTargetIsSource: return "转入基金不能与转出基金相同，请重新选择转入代码。";
     case FundField::kTargetNotOffered: return "转入基金不是转出基金可以转换的基金，请重新选择转入代码。";
     default: return nullptr;
   }

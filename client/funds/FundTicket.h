@@ -103,9 +103,10 @@ struct FundEntry {
 };
 
 // The box a check sends the customer back to; the amount box is emptied
-// first. A conversion into the fund itself, or into one the chosen fund
-// does not convert into, is also told (FundFieldText).
-enum class FundField { kNone, kCode, kAmount, kTarget, kTargetIsSource, kTargetNotOffered };
+// first. A conversion from a code that is no fund, into the fund itself,
+// or into a fund the chosen one does not convert into (a target typed that
+// its box did not take, or another company's) is also told (FundFieldText).
+enum class FundField { kNone, kCode, kAmount, kSourceNotFund, kTarget, kTargetIsSource, kTargetNotOffered };
 // What the page says of a check that failed (UTF-8); null where it only
 // moves the focus.
 const char* FundFieldText(FundField field);

@@ -254,6 +254,13 @@ void CChart::DrawVolumeBars(platform::Dc& dc, int penWidth, COLORREF up, COLORRE
   painter.setPen(oldPen);
 }
 
+CChart::PlotClip::PlotClip(platform::Dc& dc, const RECT& plot) : painter_(dc.Painter()) {
+  painter_.save();
+  painter_.setClipRect(QRect(plot.left, plot.top, plot.Width(), plot.Height() + 1), Qt::IntersectClip);
+}
+
+CChart::PlotClip::~PlotClip() { painter_.restore(); }
+
 int CChart::ScaleLineY(int q) const {
   const float row = static_cast<float>(plotRect_.Height()) / static_cast<float>(gridRows_);
   return plotRect_.bottom - static_cast<int>(std::lround(q * row));

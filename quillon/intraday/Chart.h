@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 // The text of a scale label: the empty mark for 0, else value / divisor
 // with the decimals, a leading '+' for positive values with the sign flag.
 std::string FormatScaleLabel(double value, double divisor, int decimals, int signFlag);
@@ -101,6 +103,20 @@ class CChart : public CBaseObject {
   bool RightScaleInClip() const { return InClip(RECT{plotRect_.right, m_rect.top, m_rect.right, m_rect.bottom}); }
   // The y lines of a non-price scale: plot bottom - round(q * H / R).
   int ScaleLineY(int q) const;
+  // While it lives, what the pane draws stays inside its plot, the bottom
+  // grid line included: a line or bar that a range outruns (a fixed
+  // percentage axis, a range not yet recomputed) is cut at the plot's edge
+  // rather than drawn over the title line or the pane beneath.
+  class PlotClip {
+   public:
+    PlotClip(platform::Dc& dc, const RECT& plot);
+    ~PlotClip();
+    PlotClip(const PlotClip&) = delete;
+    PlotClip& operator=(const PlotClip&) = delete;
+
+   private:
+    QPainter& painter_;
+  };
   // Text in a box with a font and colour, both restored afterwards; the
   // width of the text.
   int DrawTextIn(platform::Dc& dc, const QFont& font, COLORREF colour, const std::string& text, RECT box,

@@ -100,6 +100,7 @@ void CChartBuySell::Draw(platform::Dc* dc, const RECT* clip) {
   if (!clip || IntersectRects(m_rect, *clip).IsEmpty() || gridRows_ < 1) return;
   CChart::Draw(dc, clip);
   if (!dc) return;
+  const PlotClip inPlot(*dc, plotRect_);
   for (int day = 0; day < dayCount_; ++day) {
     DrawDiffBars(*dc, day);
     DrawSeriesLine(*dc, 1, buyColour_, source_->GetBuySeries(day), MinutesOfDay(day), lineMax_, lineMin_, day);

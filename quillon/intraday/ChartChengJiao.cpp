@@ -52,6 +52,7 @@ void CChartChengJiao::Draw(platform::Dc* dc, const RECT* clip) {
   maximum_ = std::max(maximum_, static_cast<double>(handSize_) * gridRows_);
   CChart::Draw(dc, clip);
   if (!dc) return;
+  const PlotClip inPlot(*dc, plotRect_);
   for (int day = 0; day < dayCount_; ++day)
     DrawVolumeBars(*dc, barWidth_, upColour_, downColour_, source_->GetVolumeSeries(day),
                    source_->GetPriceSeries(day), MinutesOfDay(day), maximum_, 0, day);

@@ -41,8 +41,11 @@ void CChartChouMa::Draw(platform::Dc* dc, const RECT* clip) {
   if (!clip || IntersectRects(m_rect, *clip).IsEmpty() || gridRows_ < 2) return;
   CChart::Draw(dc, clip);
   if (!dc) return;
-  for (int day = 0; day < dayCount_; ++day) DrawCountBars(*dc, day);
-  DrawLines(*dc);
+  {
+    const PlotClip inPlot(*dc, plotRect_);
+    for (int day = 0; day < dayCount_; ++day) DrawCountBars(*dc, day);
+    DrawLines(*dc);
+  }
   DrawTitle(*dc);
 }
 

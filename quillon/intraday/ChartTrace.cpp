@@ -90,6 +90,7 @@ void CChartTrace::Draw(platform::Dc* dc, const RECT* clip) {
   range_ = VisiblePriceRange(range_, axisType_, refPrice_, gridRows_, decimals_, percent_);
   CChart::Draw(dc, clip);
   if (!dc) return;
+  const PlotClip inPlot(*dc, plotRect_);
   const TrendFrame& frame = Frame();
   for (const OverlayStock& overlay : source_->GetOverlays()) {
     const double r = overlay.stock.prevClose;
@@ -140,10 +141,13 @@ void CChartTrace::DrawScales(platform::Dc& dc) {
   dc.SetTextColor(oldText);
   // Each older day's own previous close as a thick segment over its column.
   const double span = range_.maximum - range_.minimum;
-  for (int day = 1; day < dayCount_ && span > 0; ++day) {
-    const RECT column = GetDayRect(day);
-    const int y = static_cast<int>(middleY - (source_->GetRefPrice(day) - c) / span * plotRect_.Height());
-    for (int dy = -1; dy <= 1; ++dy) painter.drawLine(column.left, y + dy, column.right - 1, y + dy);
+  if (dayCount_ > 1 && span > 0) {
+    const PlotClip inPlot(dc, plotRect_);
+    for (int day = 1; day < dayCount_; ++day) {
+      const RECT column = GetDayRect(day);
+      const int y = static_cast<int>(middleY - (source_->GetRefPrice(day) - c) / span * plotRect_.Height());
+      for (int dy = -1; dy <= 1; ++dy) painter.drawLine(column.left, y + dy, column.right - 1, y + dy);
+    }
   }
   painter.setPen(oldPen);
 }
@@ -337,12 +341,15 @@ void CChartIndexTrace::ResetRange() {
 
 void CChartIndexTrace::CalcRange() {
   CChartTrace::CalcRange();
-  if (axisType_ != 0) return;
+  // The bars have a scale of their own, from every day shown, whatever the
+  // axis: a percentage axis fixes only the price range, so keeping the bar
+  // range there would leave bars sized to earlier minutes or fewer days
+  // (or none at all, after a reset).
   barMax_ = kNoMax;
   barMin_ = kNoMin;
   for (int day = 0; day < dayCount_; ++day) {
     const Series* second = source_->GetSecondLineSeries(day);
-    if (second) {
+    if (second && axisType_ == 0) {
       PriceRange lineRange = EmptyPriceRange();
       const int n = std::min(MinutesOfDay(day), static_cast<int>(second->size()));
       for (int i = 0; i < n; ++i) {
@@ -356,6 +363,11 @@ void CChartIndexTrace::CalcRange() {
     }
     ScanMinMax(source_->GetLongShortSeries(day), MinutesOfDay(day), barMax_, barMin_);
   }
+}
+
+void CChartIndexTrace::AppendScaleState(std::vector<double>& out) const {
+  CChartTrace::AppendScaleState(out);
+  out.insert(out.end(), {barMax_, barMin_});
 }
 
 void CChartIndexTrace::DrawExtra(platform::Dc& dc) {

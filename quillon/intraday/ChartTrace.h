@@ -100,6 +100,8 @@ class CChartIndexTrace : public CChartTrace {
   CChartIndexTrace(CObjectHost* owner, const StockEntry31* stock, CTrendSource* source);
   void ResetRange() override;
   void CalcRange() override;
+  // The price scale and the bars' own.
+  void AppendScaleState(std::vector<double>& out) const override;
   double GetBarMaximum() const { return barMax_; }
   double GetBarMinimum() const { return barMin_; }
 

@@ -1,9 +1,13 @@
 #include "quillon/intraday/ChartChouMa.h"
 #include "quillon/intraday/OverlayFile.h"
 #include "quillon/intraday/IntradayView.h"
+#include "quillon/intraday/PaneBars.h"
+#include "quillon/intraday/RealAnaView.h"
+#include "quillon/market/settings/ConfigIni.h"
 #include "quillon/uikit/FontColor.h"
 #include "testing/DemoDirectory.h"
 #include "testing/FakeFrame.h"
+#include "testing/ImageProbe.h"
 #include "testing/MenuClicks.h"
 #include "testing/ObjectMouse.h"
 
@@ -12,7 +16,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,7 +49,10 @@ Bytes MinuteReply(const StockKey& key, const std::vector<MinuteRecord28>& record
   return out;
 }
 
-Bytes HisMinuteReply(const StockKey& key, int daysBack, std::int32_t date, int count) {
+Bytes HisMinuteReply(const StockKey& key, int daysBack, std::int32_t date, int count,
+                     const std::function<MinuteRecord28(int)>& minute = [](int i) {
+                       return Minute(9.9f, 100.0f * (i + 1), 60, 50);
+                     }) {
   HisMinuteHead head{};
   head.type = HQ_HISMINUTE;
   head.key = key;
@@ -52,7 +62,7 @@ Bytes HisMinuteReply(const StockKey& key, int daysBack, std::int32_t date, int c
   Bytes out;
   AppendValue(out, head);
   WriteAt(out.data(), 22, 9.8f);
-  for (int i = 0; i < count; ++i) AppendValue(out, Minute(9.9f, 100.0f * (i + 1), 60, 50));
+  for (int i = 0; i < count; ++i) AppendValue(out, minute(i));
   return out;
 }
 
@@ -685,6 +695,142 @@ TEST(StockIndexTrend, OverlaysFromTheSettingsAndTheirData) {
   ASSERT_EQ(chart.GetOverlays().size(), 4u);
   index.view->OnReply(minutes.data(), minutes.size());
   EXPECT_FLOAT_EQ(static_cast<float>(chart.GetOverlays()[0].lastPrice), 5.5f);
+}
+
+// An index minute: its price, the unweighted index's change in hundredths
+// of a percent, no volume (the volume pane then draws no bars of the up
+// and down colours).
+MinuteRecord28 IndexMinute(float price, float change) {
+  MinuteRecord28 r = Minute(price, 0, 0, 0);
+  r.extra24.indexValue = change;
+  return r;
+}
+// Today's calm minutes and the past days' wide swings, around 10.
+MinuteRecord28 CalmMinute(int i) { return IndexMinute(10.0f + 0.01f * static_cast<float>(i % 3), 10.0f * static_cast<float>(i % 3)); }
+float Swing(int i) { return (i / 10) % 2 ? 0.6f : -0.6f; }
+MinuteRecord28 SwingMinute(int i) { return IndexMinute(10.0f + Swing(i), Swing(i) * 1000); }
+
+// The index chart's long/short bars, drawn in the up and down colours
+// around the middle line of the price pane, on every axis, day count and
+// mode a customer reaches, in either order: today's minutes are calm, the
+// past days (or today's later minutes) swing widely, and the bars are sized
+// to all of them. They stay within the band their scale gives them, none
+// on the title line or in the volume pane beneath, and every day column
+// has its bars. The price and second index lines stay in the pane too,
+// also where a narrow percentage axis is outrun by the swings.
+TEST(StockIndexTrend, LongShortBarsStayInTheirBandOnEveryAxis) {
+  struct Case {
+    const char* what;
+    int storedAxis;     // the axis type stored before the index is opened
+    int storedPercent;  // the percentage axis' width stored with it, 0 for the default
+    const char* keys;   // Ctrl with each: 'P' the percentage axis, 'N' the plain one, digits the days
+    bool laterSwings;   // today's later minutes swing wider than those seen so far
+    bool pastDay;       // one past day shown, as a double click on the day K-line asks
+  };
+  const Case cases[] = {
+      {"Ctrl+P, then Ctrl+3", 0, 0, "P3", false, false},
+      {"Ctrl+P, then Ctrl+2", 0, 0, "P2", false, false},
+      {"Ctrl+3, then Ctrl+P", 0, 0, "3P", false, false},
+      {"Ctrl+P, Ctrl+3, Ctrl+1", 0, 0, "P31", false, false},
+      {"the percentage axis stored, one day", 1, 0, "", false, false},
+      {"the percentage axis stored, three days", 1, 0, "3", false, false},
+      {"the percentage axis stored, back to the plain one", 1, 0, "3N", false, false},
+      {"a 2% axis the swings outrun", 1, 2, "3", false, false},
+      {"Ctrl+P, then wider minutes today", 0, 0, "P", true, false},
+      {"Ctrl+P, then one past day", 0, 0, "P", false, true},
+      {"the percentage axis stored, one past day", 1, 0, "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoMarket demo;
+    FakeFrame frame;
+    StockEntry31 stock;
+    ASSERT_TRUE(hollis::test::LoadDemoDirectory(frame.directory, frame.programFolder, demo, stock));
+    ASSERT_TRUE(frame.directory.GetIndexStock(3, stock));
+    stock.prevClose = 10;
+    std::filesystem::create_directories(std::filesystem::path(frame.programFolder) / "config");
+    CConfigIni config(frame.programFolder);
+    ASSERT_TRUE(config.SetTrendAxisType(c.storedAxis));
+    if (c.storedPercent) {
+      ASSERT_TRUE(config.SetTrendPercent(c.storedPercent));
+    }
+    CRealAnaView view(frame, nullptr, CRealAnaView::kIndexKind);
+    view.resize(900, 640);
+    view.ShowStock(&stock);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    CChartTrend& chart = view.GetChart();
+    const int minutes = chart.GetFrame().minutesPerDay;
+    constexpr int kToday = 20;
+    std::vector<MinuteRecord28> today;
+    for (int i = 0; i < kToday; ++i) today.push_back(CalmMinute(i));
+    const Bytes calm = MinuteReply(stock.key, today);
+    view.OnReply(calm.data(), calm.size());
+    ASSERT_EQ(chart.GetMinuteCount(), kToday);
+
+    for (const char* key = c.keys; *key; ++key) {
+      frame.requests.clear();
+      QTest::keyClick(&view, static_cast<Qt::Key>(*key), Qt::ControlModifier);
+      // The peer answers each past day asked for with its swings.
+      for (const Bytes& body : frame.requests) {
+        if (ReadAt<std::uint16_t>(body.data(), 2) != HQ_HISMINUTE) continue;
+        const int daysBack = ReadAt<std::uint16_t>(body.data(), 16);
+        const Bytes reply = HisMinuteReply(stock.key, daysBack, 20250110 - daysBack, minutes, SwingMinute);
+        view.OnReply(reply.data(), reply.size());
+      }
+    }
+    if (c.laterSwings) {
+      for (int minute = kToday; minute < kToday + 40; ++minute) {
+        const Bytes push = RealtimeReply(stock.key, minute, 10.0f + 2 * Swing(minute), 0);
+        view.OnReply(push.data(), push.size());
+      }
+      ASSERT_EQ(chart.GetMinuteCount(), kToday + 40);
+    }
+    if (c.pastDay) {
+      constexpr std::int32_t kPastDay = 20250103;
+      view.WindowProc(CRealAnaView::kShowTrendDay, static_cast<platform::WPARAM>(kPastDay), 0);
+      ASSERT_EQ(chart.GetMode(), 2);
+      const Bytes reply = HisMinuteReply(stock.key, 0, kPastDay, minutes, SwingMinute);
+      view.OnReply(reply.data(), reply.size());
+      ASSERT_EQ(chart.GetMinuteCount(), minutes);
+    }
+    const int days = chart.GetDayCount();
+
+    const QImage image = view.grab().toImage();
+    const CChartTrace& pane = *chart.GetPricePane();
+    const RECT plot = pane.GetPlotRect();
+    const COLORREF up = frame.GetScheme().GetColor(CChart::kColourUp);
+    const COLORREF down = frame.GetScheme().GetColor(CChart::kColourDown);
+    auto bars = [&](const RECT& area) {
+      return hollis::test::CountPixels(image, area, up) + hollis::test::CountPixels(image, area, down);
+    };
+    // The bars' band: half the shrunk plot either side of the middle line,
+    // and the pixel each bar is drawn longer.
+    const int middle = plot.top + static_cast<int>(std::lround(pane.GetGridRows() / 2 * plot.Height() /
+                                                               static_cast<double>(pane.GetGridRows())));
+    const int reach = ShrinkBand(plot).Height() / 2 + 2;
+    EXPECT_EQ(bars(RECT{plot.left, plot.top, plot.right, middle - reach}), 0) << "bars above their band";
+    EXPECT_EQ(bars(RECT{plot.left, middle + reach + 1, plot.right, plot.bottom + 1}), 0) << "bars below their band";
+    for (int day = 0; day < days; ++day) {
+      const RECT column = pane.GetDayRect(day);
+      EXPECT_GT(bars(RECT{column.left, middle - reach, column.right, middle + reach + 1}), 0) << "day " << day;
+    }
+    // Nothing of the pane's above it or in the pane beneath, the volume
+    // pane's own grid excepted.
+    const RECT title = pane.GetTitleRect();
+    const RECT volumePlot = chart.GetVolumePane()->GetPlotRect();
+    const RECT beneath{plot.left, std::max(volumePlot.top, plot.bottom + 1), plot.right, volumePlot.bottom};
+    const COLORREF price = frame.GetScheme().GetColor(CChartTrace::kColourPrice);
+    const COLORREF second = frame.GetScheme().GetColor(CChartTrace::kColourAverage);
+    for (const RECT& outside : {title, beneath}) {
+      EXPECT_EQ(bars(outside), 0);
+      EXPECT_EQ(hollis::test::CountPixels(image, outside, price), 0) << "the price line";
+      EXPECT_EQ(hollis::test::CountPixels(image, outside, second), 0) << "the second index line";
+    }
+    if (c.storedPercent) {
+      ASSERT_TRUE(hollis::test::SaveScreenshot(image, "index_bars_percent_axis.png"));
+    }
+  }
 }
 
 }  // namespace

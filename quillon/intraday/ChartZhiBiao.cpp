@@ -69,7 +69,10 @@ void CChartZhiBiao::Draw(platform::Dc* dc, const RECT* clip) {
   if (!clip || IntersectRects(m_rect, *clip).IsEmpty() || gridRows_ < 2) return;
   CChart::Draw(dc, clip);
   if (!dc) return;
-  DrawLines(*dc);
+  {
+    const PlotClip inPlot(*dc, plotRect_);
+    DrawLines(*dc);
+  }
   // The title again, over the lines.
   DrawTitle(*dc);
 }
