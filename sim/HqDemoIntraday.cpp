@@ -88,11 +88,23 @@ std::vector<Body> AnswerDemoMinute(const DemoMarket& market, const uint8_t* body
 std::vector<Body> AnswerDemoHisMinute(const DemoMarket& market, const uint8_t* body, size_t size) {
   if (size < 22) return {};
   const StockKey key = ReadAt<StockKey>(body, 4);
+  const int32_t wantedDate = ReadAt<int32_t>(body, 12);
   const int16_t daysBack = ReadAt<int16_t>(body, 16);
-  // Days back count from the trading date through the history.
   const std::vector<KLineBar> days = DemoDayBars(market, key);
-  if (days.size() < kDemoHistoryDays || daysBack < 1 || daysBack >= kDemoHistoryDays) return {};
-  const size_t at = kDemoHistoryDays - static_cast<size_t>(daysBack);
+  if (days.size() < kDemoHistoryDays) return {};
+  // A day is asked for by its date with days back 0 (the chart of one past
+  // day), else by its days back from the trading date through the history.
+  size_t at = 0;
+  if (daysBack == 0 && wantedDate != 0) {
+    const auto first = days.begin() + 1, end = days.begin() + kDemoHistoryDays;
+    const auto found = std::lower_bound(first, end, wantedDate,
+                                        [](const KLineBar& bar, int32_t date) { return static_cast<int32_t>(bar.time) < date; });
+    if (found == end || static_cast<int32_t>(found->time) != wantedDate) return {};
+    at = static_cast<size_t>(found - days.begin());
+  } else {
+    if (daysBack < 1 || daysBack >= kDemoHistoryDays) return {};
+    at = kDemoHistoryDays - static_cast<size_t>(daysBack);
+  }
   const KLineBar& day = days[at];
   HisMinuteHead head{};
   head.serial = ReadAt<uint16_t>(body, 0);

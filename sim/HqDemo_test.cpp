@@ -511,6 +511,20 @@ TEST(HqDemo, IntradayAnswers) {
   EXPECT_EQ(ReadAt<float>(past.data(), 22), float{days[days.size() - 4].close});  // the day's previous close
   EXPECT_GT(ReadAt<float>(past.data(), 26), 0);                                    // its volume base
   EXPECT_TRUE(answer(HQ_HISMINUTE, 22, 0, 16).empty());  // days back count from 1
+  // The same day asked for by its date, as the chart of one past day asks.
+  auto dated = [&](uint32_t date) {
+    Bytes request = Request(HQ_HISMINUTE, Bytes(18, 0), 4);
+    WriteAt(request.data(), 4, key);
+    WriteAt(request.data(), 12, static_cast<int32_t>(date));
+    const std::vector<hqsim::Body> bodies = hqsim::AnswerDemoRequest(market, request.data(), request.size());
+    return bodies.size() == 1 ? bodies[0] : Bytes{};
+  };
+  const Bytes byDate = dated(head.date);
+  ASSERT_EQ(byDate.size(), past.size());
+  EXPECT_TRUE(std::equal(past.begin() + sizeof head, past.end(), byDate.begin() + sizeof head)) << "the day's minutes";
+  EXPECT_EQ(ReadAt<int32_t>(byDate.data(), 12), int32_t{head.date});
+  EXPECT_TRUE(dated(days.back().time).empty()) << "the trading date is no past day";
+  EXPECT_TRUE(dated(19000101).empty()) << "a date before the history";
 }
 
 // Information items and a text from hqsim stored, then answered from the
