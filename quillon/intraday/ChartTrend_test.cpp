@@ -698,8 +698,8 @@ TEST(StockIndexTrend, OverlaysFromTheSettingsAndTheirData) {
 }
 
 // An index minute: its price, the unweighted index's change in hundredths
-// of a percent, no volume (the volume pane then draws no bars of the up
-// and down colours).
+// of a percent, and nothing traded (the volume pane, which shows an index's
+// amounts, then draws no bars of the up and down colours).
 MinuteRecord28 IndexMinute(float price, float change) {
   MinuteRecord28 r = Minute(price, 0, 0, 0);
   r.extra24.indexValue = change;
